@@ -1,0 +1,50 @@
+# make run   - install what is missing, build, start the window
+# make test  - install what is missing, build with sanitizers, run every test
+
+PACKAGES := cmake make g++ pkg-config \
+	qt6-base-dev qt6-image-formats-plugins qt6-qpa-plugins \
+	libgif-dev libjpeg62-turbo-dev \
+	fonts-dejavu-core fonts-liberation2 fonts-wqy-zenhei \
+	xvfb xauth xdotool imagemagick
+
+JOBS ?= $(shell nproc)
+RELEASE_DIR := build/release
+ASAN_DIR := build/asan
+
+.PHONY: run test deps build-release build-asan
+
+deps:
+	@missing=""; \
+	for p in $(PACKAGES); do \
+		dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+		if [ "$$(id -u)" = 0 ]; then \
+			apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
+		else \
+			echo "Missing packages. Install them with:"; \
+			echo "  sudo apt-get install -y$$missing"; \
+			exit 1; \
+		fi; \
+	fi
+
+build-release: deps
+	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+build-asan: deps
+	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMO_SANITIZE=ON
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+
+# The program keeps Demo.jpg and settings.dat in its working folder.
+run: build-release
+	mkdir -p $(RELEASE_DIR)/workdir
+	cd $(RELEASE_DIR)/workdir && ../app/lumo-watermark
+
+test: build-asan
+	cd $(ASAN_DIR) && \
+	QT_QPA_PLATFORM=offscreen \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	ctest --output-on-failure -j $(JOBS)
