@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QtEndian>
 
 namespace {
 
@@ -46,14 +47,35 @@ PictureInfo openFile(QFile& file)
     return {};
 }
 
-QString sizeText(QSize size)
+struct DeclaredSize {
+    qint64 width = -1;
+    qint64 height = -1;
+};
+
+// Qt hides the size of a BMP beyond its own limit and gives top-down ones a
+// negative height, so the header is read here.
+DeclaredSize bmpDeclaredSize(const QByteArray& head)
 {
-    return QStringLiteral("%1 × %2").arg(size.width()).arg(size.height());
+    if (head.size() < 26)
+        return {};
+    const auto* bytes = reinterpret_cast<const uchar*>(head.constData());
+    if (qFromLittleEndian<quint32>(bytes + 14) == 12)   // the old OS/2 header
+        return {qFromLittleEndian<quint16>(bytes + 18), qFromLittleEndian<quint16>(bytes + 20)};
+    return {qAbs(qint64(qFromLittleEndian<qint32>(bytes + 18))), qAbs(qint64(qFromLittleEndian<qint32>(bytes + 22)))};
+}
+
+DeclaredSize declaredSize(QImageReader& reader, const QByteArray& format, const QByteArray& head)
+{
+    if (format == "bmp")
+        return bmpDeclaredSize(head);
+    const QSize size = reader.size();
+    return {size.width(), size.height()};
 }
 
 // Size and format from the header, and the limits checked before any pixel
 // buffer exists: the decoded picture, and the buffer the decoder fills first.
-PictureInfo inspect(QImageReader& reader)
+// head holds the file's first bytes.
+PictureInfo inspect(QImageReader& reader, const QByteArray& head)
 {
     raiseQtAllocationLimit();
     reader.setDecideFormatFromContent(true);
@@ -65,15 +87,14 @@ PictureInfo inspect(QImageReader& reader)
     if (!decodableFormats().contains(info.format))
         return failedInfo(PictureFailure::Unsupported,
                           QStringLiteral("pictures in the %1 format are not supported").arg(QString::fromLatin1(info.format)));
-    info.size = reader.size();
-    if (!info.size.isValid() || info.size.isEmpty())
+    const DeclaredSize declared = declaredSize(reader, info.format, head);
+    if (declared.width <= 0 || declared.height <= 0)
         return failedInfo(PictureFailure::Damaged, QStringLiteral("the picture's size cannot be read"));
-    const qint64 pixels = qint64(info.size.width()) * info.size.height();
-    const int decoderDepth = qMax(32, int(QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel()));
-    if (!fitsPictureLimits(info.size.width(), info.size.height()) || pixels * (decoderDepth / 8) > maxPictureBytes) {
-        info.failure = PictureFailure::TooLarge;
-        info.reason = QStringLiteral("the picture declares %1 pixels, more than can be held in memory").arg(sizeText(info.size));
-    }
+    const int decoderBytes = qMax(32, int(QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel())) / 8;
+    if (!fitsPictureLimits(declared.width, declared.height) || declared.width * declared.height * decoderBytes > maxPictureBytes)
+        return failedInfo(PictureFailure::TooLarge, QStringLiteral("the picture declares %1 × %2 pixels, more than can be held in memory")
+                                                        .arg(declared.width).arg(declared.height));
+    info.size = QSize(int(declared.width), int(declared.height));
     return info;
 }
 
@@ -92,7 +113,8 @@ DecodedPicture checkRequest(const DecodeRequest& request, QSize pictureSize)
         return failedDecode(PictureFailure::Unsupported, QStringLiteral("the requested region lies outside the picture"));
     if (request.scaledSize.isValid() && !fitsPictureLimits(request.scaledSize.width(), request.scaledSize.height()))
         return failedDecode(PictureFailure::TooLarge,
-                            QStringLiteral("the requested size %1 cannot be held in memory").arg(sizeText(request.scaledSize)));
+                            QStringLiteral("the requested size %1 × %2 cannot be held in memory")
+                                .arg(request.scaledSize.width()).arg(request.scaledSize.height()));
     return {};
 }
 
@@ -125,8 +147,9 @@ PictureInfo readPictureInfo(const QString& path)
     const PictureInfo opened = openFile(file);
     if (!opened.ok())
         return opened;
+    const QByteArray head = file.peek(32);
     QImageReader reader(&file);
-    return inspect(reader);
+    return inspect(reader, head);
 }
 
 DecodedPicture decodePicture(const QString& path, const DecodeRequest& request)
@@ -135,8 +158,9 @@ DecodedPicture decodePicture(const QString& path, const DecodeRequest& request)
     const PictureInfo opened = openFile(file);
     if (!opened.ok())
         return failedDecode(opened.failure, opened.reason);
+    const QByteArray head = file.peek(32);
     QImageReader reader(&file);
-    const PictureInfo info = inspect(reader);
+    const PictureInfo info = inspect(reader, head);
     if (!info.ok())
         return failedDecode(info.failure, info.reason);
     const DecodedPicture refused = checkRequest(request, info.size);
