@@ -489,8 +489,8 @@ private slots:
             std::unique_lock lock(mutex);
             QVERIFY(secondStarted.wait_for(lock, std::chrono::seconds(60), [&] { return started; }));
         }
-        stopImaging();
         shutdownWorker();
+        stopImaging();
 
         QCOMPARE(namesIn(convertedPath()), (QStringList{"a.png", "b.png"}));
         QCOMPARE(sizeOf(convertedPath() + "/b.png"), QSize(600, 400));

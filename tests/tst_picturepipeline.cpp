@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <thread>
+#include <vector>
+
 namespace {
 
 const QRgb red = 0xFFFF0000;
@@ -128,6 +131,25 @@ private slots:
         QCOMPARE(fileBytes(dir.filePath("converted.jpg")), rendered);
         QCOMPARE(fileBytes(dir.filePath("uncanvassed.jpg")), rendered);
         QCOMPARE(QImage(dir.filePath("rendered.jpg")).size(), output.isEmpty() ? QSize(1600, 1000) : output);
+    }
+
+    void picturesConvertedAtOnceMatchOneAtATime()
+    {
+        QVERIFY(gradientPicture({900, 700}).save(dir.filePath("photo.png")));
+        const Settings settings = defaultSettings({300, 200});
+        const WatermarkFace face = defaultFace();
+        QVERIFY(!convertPicture(pathOf("photo.png"), pathOf("alone.png"), "png", settings, face).failed());
+        std::vector<std::thread> threads;
+        for (int index = 0; index < 3; ++index) {
+            threads.emplace_back([&, index] {
+                convertPicture(pathOf("photo.png"), pathOf(QString("together%1.png").arg(index)), "png", settings, face);
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        const QByteArray alone = fileBytes(dir.filePath("alone.png"));
+        for (int index = 0; index < 3; ++index)
+            QCOMPARE(fileBytes(dir.filePath(QString("together%1.png").arg(index))), alone);
     }
 
     void failuresNameTheirKindAndWriteNothing_data()
