@@ -1,6 +1,6 @@
 // Where the time of one picture goes: decoding a large photo in full and at
 // the reduced scale a small output needs, compositing, and JPEG encoding.
-// The direct libjpeg decoder here is the alternative to Qt's JPEG reader.
+// Qt's own JPEG reader is measured beside ours for comparison.
 
 #include "imaging/Bitmap.h"
 #include "imaging/ComposeWatermark.h"
@@ -10,8 +10,8 @@
 #include "imaging/WatermarkFace.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -19,10 +19,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <csetjmp>
-#include <cstdio>
-
-#include <jpeglib.h>
 
 namespace {
 
@@ -112,7 +108,7 @@ void BM_Compose4000x3000OwnSize(benchmark::State& state)
     composeFromFullSize(state, photoSize, 1);
 }
 
-void BM_QtDecodeJpegFull(benchmark::State& state)
+void BM_DecodeJpegFull(benchmark::State& state)
 {
     for (auto _ : state) {
         const DecodedPicture decoded = decodePicture(fixture().jpegPath);
@@ -120,7 +116,7 @@ void BM_QtDecodeJpegFull(benchmark::State& state)
     }
 }
 
-void BM_QtDecodeJpegReducedFor160x120(benchmark::State& state)
+void BM_DecodeJpegReducedFor160x120(benchmark::State& state)
 {
     for (auto _ : state) {
         const PictureInfo info = readPictureInfo(fixture().jpegPath);
@@ -130,68 +126,26 @@ void BM_QtDecodeJpegReducedFor160x120(benchmark::State& state)
     }
 }
 
-// libjpeg-turbo straight into an ARGB32 QImage, as the alternative to Qt.
-struct JpegError {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-};
-
-[[noreturn]] void jumpOnError(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
-}
-
-bool decompressInto(jpeg_decompress_struct& info, JpegError& error, const QByteArray& bytes, int denominator, QImage& out)
-{
-    if (setjmp(error.jump) != 0)
-        return false;
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_EXT_BGRA;
-    info.scale_num = 1;
-    info.scale_denom = denominator;
-    info.dct_method = JDCT_ISLOW;
-    jpeg_start_decompress(&info);
-    out = QImage(int(info.output_width), int(info.output_height), QImage::Format_ARGB32);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = out.scanLine(int(info.output_scanline));
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    return true;
-}
-
-QImage decodeWithLibjpeg(const QString& path, int denominator)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    jpeg_decompress_struct info{};
-    JpegError error{};
-    info.err = jpeg_std_error(&error.base);
-    error.base.error_exit = jumpOnError;
-    QImage out;
-    const bool decoded = decompressInto(info, error, bytes, denominator, out);
-    jpeg_destroy_decompress(&info);
-    return decoded ? out : QImage();
-}
-
-void BM_LibjpegDecodeJpegFull(benchmark::State& state)
+// The same through Qt's JPEG reader, which the decoder used to rely on.
+void qtReaderDecode(benchmark::State& state, QSize scaledSize)
 {
     for (auto _ : state) {
-        const QImage image = decodeWithLibjpeg(fixture().jpegPath, 1);
+        QImageReader reader(fixture().jpegPath);
+        reader.setScaledSize(scaledSize);
+        QImage image = reader.read();
+        image.convertTo(QImage::Format_ARGB32);
         benchmark::DoNotOptimize(image.constBits());
     }
 }
 
-void BM_LibjpegDecodeJpegReducedFor160x120(benchmark::State& state)
+void BM_QtReaderJpegFull(benchmark::State& state)
 {
-    for (auto _ : state) {
-        const QImage image = decodeWithLibjpeg(fixture().jpegPath, 8);
-        benchmark::DoNotOptimize(image.constBits());
-    }
+    qtReaderDecode(state, QSize());
+}
+
+void BM_QtReaderJpegReducedFor160x120(benchmark::State& state)
+{
+    qtReaderDecode(state, QSize(500, 375));
 }
 
 // The whole in-memory road of one 160 x 120 output, both ways of decoding.
@@ -248,10 +202,10 @@ void BM_QtEncodeJpeg4000x3000Quality100(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_QtDecodeJpegFull)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LibjpegDecodeJpegFull)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QtDecodeJpegReducedFor160x120)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LibjpegDecodeJpegReducedFor160x120)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeJpegFull)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QtReaderJpegFull)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeJpegReducedFor160x120)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QtReaderJpegReducedFor160x120)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Compose4000x3000To160x120)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Compose4000x3000OwnSize)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderTo160x120FullDecode)->Unit(benchmark::kMillisecond);
