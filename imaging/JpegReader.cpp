@@ -2,6 +2,9 @@
 
 #include "imaging/Bitmap.h"
 
+#include <QIODevice>
+
+#include <array>
 #include <csetjmp>
 #include <cstdio>
 
@@ -46,6 +49,47 @@ void noteWarning(j_common_ptr info, int level)
     }
 }
 
+// Reads the device in blocks. Its end, or a failed read, is met the way
+// libjpeg's own sources meet it: a warning that counts as damage, then an
+// end marker so that decoding stops.
+struct DeviceSource {
+    jpeg_source_mgr base;
+    QIODevice* device;
+    std::array<JOCTET, 64 * 1024> buffer;
+};
+
+void startSource(j_decompress_ptr) {}
+
+boolean fillBuffer(j_decompress_ptr info)
+{
+    auto* source = reinterpret_cast<DeviceSource*>(info->src);
+    qint64 count = source->device->read(reinterpret_cast<char*>(source->buffer.data()), qint64(source->buffer.size()));
+    if (count <= 0) {
+        WARNMS(info, JWRN_JPEG_EOF);
+        source->buffer[0] = 0xff;
+        source->buffer[1] = JPEG_EOI;
+        count = 2;
+    }
+    source->base.next_input_byte = source->buffer.data();
+    source->base.bytes_in_buffer = std::size_t(count);
+    return TRUE;
+}
+
+void skipBytes(j_decompress_ptr info, long count)
+{
+    if (count <= 0)
+        return;
+    jpeg_source_mgr* source = info->src;
+    while (std::size_t(count) > source->bytes_in_buffer) {
+        count -= long(source->bytes_in_buffer);
+        fillBuffer(info);
+    }
+    source->next_input_byte += count;
+    source->bytes_in_buffer -= std::size_t(count);
+}
+
+void endSource(j_decompress_ptr) {}
+
 // Adobe's CMYK JPEGs store inverted values: full ink is 0.
 void convertInvertedCmyk(const JSAMPLE* cmyk, QRgb* out, JDIMENSION width)
 {
@@ -66,14 +110,14 @@ void readRows(jpeg_decompress_struct& info, QImage& picture, JSAMPLE* cmykRow)
     }
 }
 
-bool decompress(jpeg_decompress_struct& info, ErrorManager& error, const uchar* bytes, qint64 size,
-                int scaleDenominator, QImage& picture)
+bool decompress(jpeg_decompress_struct& info, ErrorManager& error, DeviceSource& source, int scaleDenominator,
+                QImage& picture)
 {
     if (setjmp(error.jump) != 0)
         return false;
     jpeg_create_decompress(&info);
     info.mem->max_memory_to_use = long(maxPictureBytes);
-    jpeg_mem_src(&info, bytes, static_cast<unsigned long>(size));
+    info.src = &source.base;
     jpeg_read_header(&info, TRUE);
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;   // BGRA is ARGB32 in little-endian memory
@@ -97,15 +141,22 @@ bool decompress(jpeg_decompress_struct& info, ErrorManager& error, const uchar* 
 
 } // namespace
 
-JpegDecoding readJpeg(const uchar* bytes, qint64 size, int scaleDenominator)
+JpegDecoding readJpeg(QIODevice& device, int scaleDenominator)
 {
     ErrorManager error{};
     jpeg_decompress_struct info{};
     info.err = jpeg_std_error(&error.base);
     error.base.error_exit = jumpOnError;
     error.base.emit_message = noteWarning;
+    DeviceSource source{};
+    source.device = &device;
+    source.base.init_source = startSource;
+    source.base.fill_input_buffer = fillBuffer;
+    source.base.skip_input_data = skipBytes;
+    source.base.resync_to_restart = jpeg_resync_to_restart;
+    source.base.term_source = endSource;
     JpegDecoding result;
-    const bool decoded = decompress(info, error, bytes, size, scaleDenominator, result.image);
+    const bool decoded = decompress(info, error, source, scaleDenominator, result.image);
     jpeg_destroy_decompress(&info);
     if (!decoded || error.damaged) {
         result.image = QImage();

@@ -180,13 +180,9 @@ DecodedPicture decodeJpeg(QFile& file, QSize pictureSize, const DecodeRequest& r
     const QRect clip = request.clipRect.isNull() ? QRect(QPoint(0, 0), pictureSize) : request.clipRect;
     const QSize target = request.scaledSize.isValid() ? request.scaledSize : clip.size();
     const int denominator = jpegScaleDenominator(clip.size(), target);
-    const qint64 size = file.size();
-    const uchar* mapped = file.map(0, size);
-    const QByteArray read = mapped != nullptr ? QByteArray() : file.readAll();
-    const uchar* bytes = mapped != nullptr ? mapped : reinterpret_cast<const uchar*>(read.constData());
-    JpegDecoding decoding = readJpeg(bytes, mapped != nullptr ? size : read.size(), denominator);
-    if (mapped != nullptr)
-        file.unmap(const_cast<uchar*>(mapped));
+    if (!file.seek(0))
+        return failedDecode(PictureFailure::CannotRead, file.errorString());
+    JpegDecoding decoding = readJpeg(file, denominator);
     if (decoding.image.isNull())
         return failedDecode(PictureFailure::Damaged, decoding.damage);
 
