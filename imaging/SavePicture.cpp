@@ -35,6 +35,8 @@ QString encodeWithQt(const QImage& picture, const QByteArray& encoder, QIODevice
     QBuffer encoded;
     encoded.open(QIODevice::WriteOnly);
     QImageWriter writer(&encoded, encoder);
+    if (encoder == "tiff")
+        writer.setCompression(1);   // LZW, as TIFF writers commonly default to
     if (!writer.write(picture))
         return writer.errorString();
     if (device.write(encoded.data()) != encoded.size())
