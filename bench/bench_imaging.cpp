@@ -7,6 +7,7 @@
 #include "imaging/JpegWriter.h"
 #include "imaging/PictureDecoder.h"
 #include "imaging/RenderGeometry.h"
+#include "imaging/SourceFile.h"
 #include "imaging/WatermarkFace.h"
 
 #include <QBuffer>
@@ -111,7 +112,7 @@ void BM_Compose4000x3000OwnSize(benchmark::State& state)
 void BM_DecodeJpegFull(benchmark::State& state)
 {
     for (auto _ : state) {
-        const DecodedPicture decoded = decodePicture(fixture().jpegPath);
+        const DecodedPicture decoded = decodePicture(readSourceFile(fixture().jpegPath.toStdString()).bytes);
         benchmark::DoNotOptimize(decoded.image.constBits());
     }
 }
@@ -119,9 +120,10 @@ void BM_DecodeJpegFull(benchmark::State& state)
 void BM_DecodeJpegReducedFor160x120(benchmark::State& state)
 {
     for (auto _ : state) {
-        const PictureInfo info = readPictureInfo(fixture().jpegPath);
+        const QByteArray file = readSourceFile(fixture().jpegPath.toStdString()).bytes;
+        const PictureInfo info = readPictureInfo(file);
         const DecodePlan plan = planDecode(info, info.size, QSize(160, 120));
-        const DecodedPicture decoded = decodePicture(fixture().jpegPath, plan.request);
+        const DecodedPicture decoded = decodePicture(file, plan.request);
         benchmark::DoNotOptimize(decoded.image.constBits());
     }
 }
@@ -154,11 +156,12 @@ void renderTo160x120(benchmark::State& state, bool reduced)
     const Settings settings = defaultLook(QSize(160, 120), 0);
     const WatermarkFace watermarkFace = face();
     for (auto _ : state) {
-        const PictureInfo info = readPictureInfo(fixture().jpegPath);
+        const QByteArray file = readSourceFile(fixture().jpegPath.toStdString()).bytes;
+        const PictureInfo info = readPictureInfo(file);
         const RenderGeometry geometry = computeRenderGeometry(info.size.width(), info.size.height(), settings);
         const DecodePlan plan = reduced ? planDecode(info, QSize(geometry.cropWidth, geometry.cropHeight), QSize(160, 120))
                                         : DecodePlan{{}, QRectF(0, 0, geometry.cropWidth, geometry.cropHeight)};
-        const DecodedPicture decoded = decodePicture(fixture().jpegPath, plan.request);
+        const DecodedPicture decoded = decodePicture(file, plan.request);
         QImage destination = createBitmap(geometry.outWidth, geometry.outHeight);
         composeWatermark(&decoded.image, plan.keptRegion, &destination, settings, watermarkFace);
         benchmark::DoNotOptimize(destination.constBits());

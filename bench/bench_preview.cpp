@@ -6,6 +6,7 @@
 #include "imaging/PictureDecoder.h"
 #include "imaging/PicturePipeline.h"
 #include "imaging/PreviewCanvas.h"
+#include "imaging/SourceFile.h"
 #include "imaging/WatermarkFace.h"
 #include "settings/UiText.h"
 
@@ -68,9 +69,8 @@ void previewAtReducedScale(benchmark::State& state)
 void previewFromFullDecode(benchmark::State& state)
 {
     const Fixture& bench = fixture();
-    const QString path = QString::fromStdString(bench.photoPath);
     for (auto _ : state) {
-        const DecodedPicture decoded = decodePicture(path);
+        const DecodedPicture decoded = decodePicture(readSourceFile(bench.photoPath).bytes);
         QImage result = createBitmap(bench.settings.destWidth, bench.settings.destHeight);
         composeWatermark(&decoded.image, QRectF(decoded.image.rect()), &result, bench.settings, bench.face);
         drawPreviewBoxes(decoded.image, result);

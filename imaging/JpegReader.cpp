@@ -1,10 +1,8 @@
 #include "imaging/JpegReader.h"
 
 #include "imaging/Bitmap.h"
+#include "imaging/TiffDirectory.h"
 
-#include <QIODevice>
-
-#include <array>
 #include <csetjmp>
 #include <cstdio>
 
@@ -14,7 +12,8 @@
 namespace {
 
 // libjpeg reports errors through a callback that must not return; it jumps
-// back to decompress(), whose frame holds nothing with a destructor.
+// back to the function that set the jump, whose frame holds nothing with a
+// destructor.
 struct ErrorManager {
     jpeg_error_mgr base;
     std::jmp_buf jump;
@@ -49,46 +48,60 @@ void noteWarning(j_common_ptr info, int level)
     }
 }
 
-// Reads the device in blocks. Its end, or a failed read, is met the way
-// libjpeg's own sources meet it: a warning that counts as damage, then an
-// end marker so that decoding stops.
-struct DeviceSource {
-    jpeg_source_mgr base;
-    QIODevice* device;
-    std::array<JOCTET, 64 * 1024> buffer;
+// One decompression with its error handling. It is started by start(),
+// after the caller has set the jump, since starting can fail too.
+struct Decompression {
+    QByteArrayView jpeg;
+    ErrorManager error{};
+    jpeg_decompress_struct info{};
+
+    explicit Decompression(QByteArrayView data) : jpeg(data)
+    {
+        info.err = jpeg_std_error(&error.base);
+        error.base.error_exit = jumpOnError;
+        error.base.emit_message = noteWarning;
+    }
+    ~Decompression() { jpeg_destroy_decompress(&info); }   // safe on one never started
+    Decompression(const Decompression&) = delete;
+    Decompression& operator=(const Decompression&) = delete;
+
+    // The memory source meets the end of the data with a warning that
+    // counts as damage, then an end marker.
+    void start()
+    {
+        jpeg_create_decompress(&info);
+        info.mem->max_memory_to_use = long(maxPictureBytes);
+        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.data()), static_cast<unsigned long>(jpeg.size()));
+    }
+
+    QString damage() const { return QString::fromLocal8Bit(error.message); }
 };
 
-void startSource(j_decompress_ptr) {}
+constexpr int exifMarker = JPEG_APP0 + 1;
 
-boolean fillBuffer(j_decompress_ptr info)
+// The orientation from the first Exif block: "Exif", two zero bytes, then TIFF data.
+Orientation exifOrientation(const jpeg_decompress_struct& info)
 {
-    auto* source = reinterpret_cast<DeviceSource*>(info->src);
-    qint64 count = source->device->read(reinterpret_cast<char*>(source->buffer.data()), qint64(source->buffer.size()));
-    if (count <= 0) {
-        WARNMS(info, JWRN_JPEG_EOF);
-        source->buffer[0] = 0xff;
-        source->buffer[1] = JPEG_EOI;
-        count = 2;
+    static constexpr QByteArrayView exifSignature("Exif\0\0", 6);
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker != nullptr; marker = marker->next) {
+        const QByteArrayView data(reinterpret_cast<const char*>(marker->data), qsizetype(marker->data_length));
+        if (marker->marker == exifMarker && data.startsWith(exifSignature))
+            return orientationFromExif(tiffFieldValue(data.sliced(exifSignature.size()), TiffTag::Orientation).value_or(1));
     }
-    source->base.next_input_byte = source->buffer.data();
-    source->base.bytes_in_buffer = std::size_t(count);
-    return TRUE;
+    return QImageIOHandler::TransformationNone;
 }
 
-void skipBytes(j_decompress_ptr info, long count)
+bool readHeader(Decompression& decompression, JpegHeader& header)
 {
-    if (count <= 0)
-        return;
-    jpeg_source_mgr* source = info->src;
-    while (std::size_t(count) > source->bytes_in_buffer) {
-        count -= long(source->bytes_in_buffer);
-        fillBuffer(info);
-    }
-    source->next_input_byte += count;
-    source->bytes_in_buffer -= std::size_t(count);
+    if (setjmp(decompression.error.jump) != 0)
+        return false;
+    decompression.start();
+    jpeg_save_markers(&decompression.info, exifMarker, 0xffff);
+    jpeg_read_header(&decompression.info, TRUE);
+    header.size = QSize(int(decompression.info.image_width), int(decompression.info.image_height));
+    header.orientation = exifOrientation(decompression.info);
+    return true;
 }
-
-void endSource(j_decompress_ptr) {}
 
 // Adobe's CMYK JPEGs store inverted values: full ink is 0.
 void convertInvertedCmyk(const JSAMPLE* cmyk, QRgb* out, JDIMENSION width)
@@ -110,14 +123,12 @@ void readRows(jpeg_decompress_struct& info, QImage& picture, JSAMPLE* cmykRow)
     }
 }
 
-bool decompress(jpeg_decompress_struct& info, ErrorManager& error, DeviceSource& source, int scaleDenominator,
-                QImage& picture)
+bool decompress(Decompression& decompression, int scaleDenominator, QImage& picture)
 {
-    if (setjmp(error.jump) != 0)
+    jpeg_decompress_struct& info = decompression.info;
+    if (setjmp(decompression.error.jump) != 0)
         return false;
-    jpeg_create_decompress(&info);
-    info.mem->max_memory_to_use = long(maxPictureBytes);
-    info.src = &source.base;
+    decompression.start();
     jpeg_read_header(&info, TRUE);
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;   // BGRA is ARGB32 in little-endian memory
@@ -141,26 +152,23 @@ bool decompress(jpeg_decompress_struct& info, ErrorManager& error, DeviceSource&
 
 } // namespace
 
-JpegDecoding readJpeg(QIODevice& device, int scaleDenominator)
+JpegHeader readJpegHeader(QByteArrayView jpeg)
 {
-    ErrorManager error{};
-    jpeg_decompress_struct info{};
-    info.err = jpeg_std_error(&error.base);
-    error.base.error_exit = jumpOnError;
-    error.base.emit_message = noteWarning;
-    DeviceSource source{};
-    source.device = &device;
-    source.base.init_source = startSource;
-    source.base.fill_input_buffer = fillBuffer;
-    source.base.skip_input_data = skipBytes;
-    source.base.resync_to_restart = jpeg_resync_to_restart;
-    source.base.term_source = endSource;
+    Decompression decompression(jpeg);
+    JpegHeader header;
+    if (!readHeader(decompression, header))
+        header = {QSize(), QImageIOHandler::TransformationNone, decompression.damage()};
+    return header;
+}
+
+JpegDecoding readJpeg(QByteArrayView jpeg, int scaleDenominator)
+{
+    Decompression decompression(jpeg);
     JpegDecoding result;
-    const bool decoded = decompress(info, error, source, scaleDenominator, result.image);
-    jpeg_destroy_decompress(&info);
-    if (!decoded || error.damaged) {
+    const bool decoded = decompress(decompression, scaleDenominator, result.image);
+    if (!decoded || decompression.error.damaged) {
         result.image = QImage();
-        result.damage = QString::fromLocal8Bit(error.message);
+        result.damage = decompression.damage();
     }
     return result;
 }

@@ -1,12 +1,15 @@
 #include "imaging/PictureDecoder.h"
 
 #include "imaging/Bitmap.h"
+#include "imaging/BmpStructure.h"
+#include "imaging/GifStructure.h"
 #include "imaging/JpegReader.h"
+#include "imaging/PictureOrientation.h"
+#include "imaging/PngChunks.h"
+#include "imaging/TiffDirectory.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <QBuffer>
 #include <QImageReader>
-#include <QtEndian>
 
 namespace {
 
@@ -28,75 +31,121 @@ void raiseQtAllocationLimit()
     Q_UNUSED(raised);
 }
 
-PictureInfo failedInfo(PictureFailure failure, const QString& reason)
-{
-    PictureInfo info;
-    info.failure = failure;
-    info.reason = reason;
-    return info;
-}
+// A reader of bytes already in memory: no file is opened twice.
+struct MemoryReader {
+    QBuffer buffer;
+    QImageReader reader;
 
-PictureInfo openFile(QFile& file)
-{
-    const QFileInfo fileInfo(file.fileName());
-    if (!fileInfo.exists())
-        return failedInfo(PictureFailure::CannotRead, QStringLiteral("the file does not exist"));
-    if (!fileInfo.isFile())
-        return failedInfo(PictureFailure::CannotRead, QStringLiteral("not a regular file"));
-    if (!file.open(QIODevice::ReadOnly))
-        return failedInfo(PictureFailure::CannotRead, file.errorString());
-    return {};
-}
+    MemoryReader(const QByteArray& file, const QByteArray& format)
+    {
+        raiseQtAllocationLimit();
+        buffer.setData(file);
+        buffer.open(QIODevice::ReadOnly);
+        reader.setDevice(&buffer);
+        reader.setFormat(format);
+        reader.setDecideFormatFromContent(format.isEmpty());
+        reader.setAutoTransform(false);
+    }
+};
 
 struct DeclaredSize {
     qint64 width = -1;
     qint64 height = -1;
 };
 
-// Qt hides the size of a BMP beyond its own limit and gives top-down ones a
-// negative height, so the header is read here.
-DeclaredSize bmpDeclaredSize(const QByteArray& head)
-{
-    if (head.size() < 26)
-        return {};
-    const auto* bytes = reinterpret_cast<const uchar*>(head.constData());
-    if (qFromLittleEndian<quint32>(bytes + 14) == 12)   // the old OS/2 header
-        return {qFromLittleEndian<quint16>(bytes + 18), qFromLittleEndian<quint16>(bytes + 20)};
-    return {qAbs(qint64(qFromLittleEndian<qint32>(bytes + 18))), qAbs(qint64(qFromLittleEndian<qint32>(bytes + 22)))};
-}
-
-DeclaredSize declaredSize(QImageReader& reader, const QByteArray& format, const QByteArray& head)
-{
-    if (format == "bmp")
-        return bmpDeclaredSize(head);
-    const QSize size = reader.size();
-    return {size.width(), size.height()};
-}
-
-// Size and format from the header, and the limits checked before any pixel
-// buffer exists: the decoded picture, and the buffer the decoder fills first.
-// head holds the file's first bytes.
-PictureInfo inspect(QImageReader& reader, const QByteArray& head)
-{
-    raiseQtAllocationLimit();
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(false);
+// What the header says, before any pixel buffer exists.
+struct Inspection {
     PictureInfo info;
-    info.format = reader.format();
-    if (info.format.isEmpty())
-        return failedInfo(PictureFailure::NotAPicture, QStringLiteral("not a picture in a known format"));
-    if (!decodableFormats().contains(info.format))
-        return failedInfo(PictureFailure::Unsupported,
-                          QStringLiteral("pictures in the %1 format are not supported").arg(QString::fromLatin1(info.format)));
-    const DeclaredSize declared = declaredSize(reader, info.format, head);
+    QSize storedSize;
+    Orientation orientation;
+};
+
+Inspection failedInspection(PictureFailure failure, const QString& reason)
+{
+    Inspection inspection;
+    inspection.info.failure = failure;
+    inspection.info.reason = reason;
+    return inspection;
+}
+
+QString tooLargeReason(qint64 width, qint64 height)
+{
+    return QStringLiteral("the picture declares %1 × %2 pixels; the limit is %3 pixels and %4 MiB")
+        .arg(width).arg(height).arg(maxPicturePixels).arg(maxPictureBytes >> 20);
+}
+
+Inspection inspectJpeg(const QByteArray& file)
+{
+    const JpegHeader header = readJpegHeader(file);
+    if (header.size.isEmpty())
+        return failedInspection(PictureFailure::Damaged, header.damage);
+    if (!fitsPictureLimits(header.size.width(), header.size.height()))
+        return failedInspection(PictureFailure::TooLarge, tooLargeReason(header.size.width(), header.size.height()));
+    Inspection inspection{{}, header.size, header.orientation};
+    inspection.info.size = uprightSize(header.size, header.orientation);
+    inspection.info.format = "jpeg";
+    return inspection;
+}
+
+// The limits are checked for the decoded picture and for the buffer Qt's
+// reader fills first, which may hold more bytes a pixel.
+Inspection inspectWithQt(QImageReader& reader, const QByteArray& format, const QByteArray& file)
+{
+    DeclaredSize declared{reader.size().width(), reader.size().height()};
+    // Qt hides the size of a BMP beyond its own limit, and of one whose header it misreads.
+    if (format == "bmp") {
+        const BmpDeclaration bmp = bmpDeclaration(file);
+        if (!bmp.problem.ok())
+            return failedInspection(bmp.problem.failure, bmp.problem.reason);
+        declared = {bmp.width, bmp.height};
+    }
     if (declared.width <= 0 || declared.height <= 0)
-        return failedInfo(PictureFailure::Damaged, QStringLiteral("the picture's size cannot be read"));
+        return failedInspection(PictureFailure::Damaged, QStringLiteral("the picture's size cannot be read"));
     const int decoderBytes = qMax(32, int(QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel())) / 8;
     if (!fitsPictureLimits(declared.width, declared.height) || declared.width * declared.height * decoderBytes > maxPictureBytes)
-        return failedInfo(PictureFailure::TooLarge, QStringLiteral("the picture declares %1 × %2 pixels, more than can be held in memory")
-                                                        .arg(declared.width).arg(declared.height));
-    info.size = QSize(int(declared.width), int(declared.height));
-    return info;
+        return failedInspection(PictureFailure::TooLarge, tooLargeReason(declared.width, declared.height));
+    const QSize stored(int(declared.width), int(declared.height));
+    Inspection inspection{{}, stored, reader.transformation()};
+    inspection.info.size = uprightSize(stored, inspection.orientation);
+    inspection.info.format = format;
+    return inspection;
+}
+
+Inspection inspect(const QByteArray& file)
+{
+    if (file.isEmpty())
+        return failedInspection(PictureFailure::NotAPicture, QStringLiteral("the file is empty"));
+    MemoryReader memory(file, {});
+    const QByteArray format = memory.reader.format();
+    if (format.isEmpty())
+        return failedInspection(PictureFailure::NotAPicture, QStringLiteral("not a picture in a known format"));
+    if (!decodableFormats().contains(format))
+        return failedInspection(PictureFailure::Unsupported,
+                                QStringLiteral("pictures in the %1 format are not supported").arg(QString::fromLatin1(format)));
+    return format == "jpeg" ? inspectJpeg(file) : inspectWithQt(memory.reader, format, file);
+}
+
+// Qt reads planar 16-bit TIFFs into pixels it never sets.
+PictureProblem tiffVariantProblem(const QByteArray& file)
+{
+    const bool planar = tiffFieldValue(file, TiffTag::PlanarConfiguration).value_or(1) == 2;
+    if (planar && tiffFieldValue(file, TiffTag::BitsPerSample).value_or(1) == 16)
+        return {PictureFailure::Unsupported, QStringLiteral("TIFF with 16-bit samples stored in separate planes")};
+    return {};
+}
+
+// The checks each format needs before its decoder can be trusted with the data.
+PictureProblem structureProblem(const QByteArray& format, const QByteArray& file)
+{
+    if (format == "png")
+        return pngStructureProblem(file);
+    if (format == "bmp")
+        return bmpStructureProblem(file);
+    if (format == "gif")
+        return gifStructureProblem(file);
+    if (format == "tiff")
+        return tiffVariantProblem(file);
+    return {};   // JPEG damage is found by the decoder itself
 }
 
 DecodedPicture failedDecode(PictureFailure failure, const QString& reason)
@@ -108,14 +157,13 @@ DecodedPicture failedDecode(PictureFailure failure, const QString& reason)
 }
 
 // A failure when the request cannot be honoured.
-DecodedPicture checkRequest(const DecodeRequest& request, QSize pictureSize)
+PictureProblem requestProblem(const DecodeRequest& request, QSize pictureSize)
 {
     if (!request.clipRect.isNull() && !QRect(QPoint(0, 0), pictureSize).contains(request.clipRect))
-        return failedDecode(PictureFailure::Unsupported, QStringLiteral("the requested region lies outside the picture"));
+        return {PictureFailure::Unsupported, QStringLiteral("the requested region lies outside the picture")};
     if (request.scaledSize.isValid() && !fitsPictureLimits(request.scaledSize.width(), request.scaledSize.height()))
-        return failedDecode(PictureFailure::TooLarge,
-                            QStringLiteral("the requested size %1 × %2 cannot be held in memory")
-                                .arg(request.scaledSize.width()).arg(request.scaledSize.height()));
+        return {PictureFailure::TooLarge, QStringLiteral("the requested size %1 × %2 cannot be held in memory")
+                                              .arg(request.scaledSize.width()).arg(request.scaledSize.height())};
     return {};
 }
 
@@ -173,20 +221,19 @@ QImage scaledOpaque(QImage picture, QSize size)
 }
 
 // JPEG goes to libjpeg directly: it is faster than through Qt, and it tells
-// a cut or corrupt file from a whole one. The clip and the scaling that the
-// transform cannot do exactly are done on its result.
-DecodedPicture decodeJpeg(QFile& file, QSize pictureSize, const DecodeRequest& request)
+// a cut or corrupt file from a whole one. The picture is turned upright at
+// the reduced scale, then clipped and scaled as asked.
+DecodedPicture decodeJpeg(const QByteArray& file, const Inspection& inspection, const DecodeRequest& request)
 {
+    const QSize pictureSize = inspection.info.size;
     const QRect clip = request.clipRect.isNull() ? QRect(QPoint(0, 0), pictureSize) : request.clipRect;
     const QSize target = request.scaledSize.isValid() ? request.scaledSize : clip.size();
     const int denominator = jpegScaleDenominator(clip.size(), target);
-    if (!file.seek(0))
-        return failedDecode(PictureFailure::CannotRead, file.errorString());
     JpegDecoding decoding = readJpeg(file, denominator);
     if (decoding.image.isNull())
         return failedDecode(PictureFailure::Damaged, decoding.damage);
 
-    QImage image = std::move(decoding.image);
+    QImage image = uprightPicture(std::move(decoding.image), inspection.orientation);
     if (!request.clipRect.isNull())
         image = image.copy(dividedRect(clip, denominator));
     if (image.size() != target)
@@ -196,46 +243,67 @@ DecodedPicture decodeJpeg(QFile& file, QSize pictureSize, const DecodeRequest& r
     return decoded;
 }
 
-} // namespace
-
-PictureInfo readPictureInfo(const QString& path)
+// Every pixel of the key colour, compared at full precision, made transparent.
+QImage withColourKey(QImage image, QRgba64 key)
 {
-    QFile file(path);
-    const PictureInfo opened = openFile(file);
-    if (!opened.ok())
-        return opened;
-    const QByteArray head = file.peek(32);
-    QImageReader reader(&file);
-    return inspect(reader, head);
+    image.convertTo(QImage::Format_RGBA64);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgba64*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (line[x].red() == key.red() && line[x].green() == key.green() && line[x].blue() == key.blue())
+                line[x].setAlpha(0);
+        }
+    }
+    return image;
 }
 
-DecodedPicture decodePicture(const QString& path, const DecodeRequest& request)
+// Qt's PNG, BMP and TIFF readers fill the picture they are handed when it
+// has the size and pixel format they would choose themselves, and leave any
+// pixel they never reach as it was; so the picture starts out as zeros.
+DecodedPicture decodeWithQt(const QByteArray& file, const Inspection& inspection, const DecodeRequest& request)
 {
-    QFile file(path);
-    const PictureInfo opened = openFile(file);
-    if (!opened.ok())
-        return failedDecode(opened.failure, opened.reason);
-    const QByteArray head = file.peek(32);
-    QImageReader reader(&file);
-    const PictureInfo info = inspect(reader, head);
-    if (!info.ok())
-        return failedDecode(info.failure, info.reason);
-    const DecodedPicture refused = checkRequest(request, info.size);
-    if (!refused.ok())
-        return refused;
-    if (info.format == "jpeg")
-        return decodeJpeg(file, info.size, request);
+    const std::optional<PngColourKey> key = inspection.info.format == "png" ? sixteenBitColourKey(file) : std::nullopt;
+    MemoryReader memory(key ? key->withoutKey : file, inspection.info.format);
+    QImage image(inspection.storedSize, memory.reader.imageFormat());
+    if (!image.isNull())
+        image.fill(0);
+    if (!memory.reader.read(&image))
+        return failedDecode(readFailure(memory.reader.error()), memory.reader.errorString());
+    if (image.size() != inspection.storedSize)
+        return failedDecode(PictureFailure::Damaged, QStringLiteral("the picture's data does not match its declared size"));
 
+    if (key)
+        image = withColourKey(std::move(image), key->colour);
+    image = uprightPicture(std::move(image), inspection.orientation);
     if (!request.clipRect.isNull())
-        reader.setClipRect(request.clipRect);
-    if (request.scaledSize.isValid())
-        reader.setScaledSize(request.scaledSize);
-    QImage image;
-    if (!reader.read(&image))
-        return failedDecode(readFailure(reader.error()), reader.errorString());
+        image = image.copy(request.clipRect);
+    if (request.scaledSize.isValid() && image.size() != request.scaledSize)
+        image = image.scaled(request.scaledSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     DecodedPicture decoded;
     decoded.image = asArgb96Dpi(std::move(image));
     return decoded;
+}
+
+} // namespace
+
+PictureInfo readPictureInfo(const QByteArray& file)
+{
+    return inspect(file).info;
+}
+
+DecodedPicture decodePicture(const QByteArray& file, const DecodeRequest& request)
+{
+    const Inspection inspection = inspect(file);
+    if (!inspection.info.ok())
+        return failedDecode(inspection.info.failure, inspection.info.reason);
+    PictureProblem problem = requestProblem(request, inspection.info.size);
+    if (problem.ok())
+        problem = structureProblem(inspection.info.format, file);
+    if (!problem.ok())
+        return failedDecode(problem.failure, problem.reason);
+    if (inspection.info.format == "jpeg")
+        return decodeJpeg(file, inspection, request);
+    return decodeWithQt(file, inspection, request);
 }
 
 DecodePlan planDecode(const PictureInfo& info, QSize cropSize, QSize outputSize)

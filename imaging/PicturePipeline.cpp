@@ -6,34 +6,55 @@
 #include "imaging/PreviewCanvas.h"
 #include "imaging/RenderGeometry.h"
 #include "imaging/SavePicture.h"
+#include "imaging/SourceFile.h"
 #include "imaging/WatermarkFace.h"
 
 namespace {
 
 // One picture composed in memory, before anything is saved.
 struct ComposedPicture {
+    QByteArray file;  // the source file's bytes, read once
     PictureInfo info;
-    QImage source;  // the whole source, decoded at the scale the output needs
-    QImage result;  // null when the output size cannot be made
+    QImage source;    // the whole source, decoded at the scale the output needs
+    QImage result;    // null when the output size cannot be made
     PictureOutcome outcome;
 };
 
-void markFailed(PictureOutcome& outcome, PictureStatus status, const QString& reason)
+QString loadFailureText(PictureFailure failure)
 {
-    outcome.status = status;
-    outcome.reason = reason;
+    switch (failure) {
+    case PictureFailure::CannotRead: return QStringLiteral("cannot be read");
+    case PictureFailure::NotAPicture: return QStringLiteral("not a picture");
+    case PictureFailure::Damaged: return QStringLiteral("damaged");
+    case PictureFailure::TooLarge: return QStringLiteral("too large");
+    case PictureFailure::Unsupported: return QStringLiteral("unsupported variant");
+    case PictureFailure::None: break;
+    }
+    return {};
 }
 
-// Reads the declared size first, so that a large JPEG whose output is small
-// is decoded at a reduced scale instead of in full.
+void markLoadFailed(PictureOutcome& outcome, PictureFailure failure, const QString& reason)
+{
+    outcome.status = PictureStatus::LoadFailed;
+    outcome.loadFailure = failure;
+    outcome.reason = loadFailureText(failure) + QStringLiteral(": ") + reason;
+}
+
+// Reads the file once, then its declared size, so that a large JPEG whose
+// output is small is decoded at a reduced scale instead of in full.
 ComposedPicture composePicture(const std::string& sourcePath, const Settings& settings, const WatermarkFace& face)
 {
-    const QString path = QString::fromStdString(sourcePath);
     ComposedPicture picture;
     picture.outcome.sourcePath = sourcePath;
-    picture.info = readPictureInfo(path);
+    SourceFile file = readSourceFile(sourcePath);
+    if (!file.ok()) {
+        markLoadFailed(picture.outcome, file.failure, file.reason);
+        return picture;
+    }
+    picture.file = std::move(file.bytes);
+    picture.info = readPictureInfo(picture.file);
     if (!picture.info.ok()) {
-        markFailed(picture.outcome, PictureStatus::LoadFailed, picture.info.reason);
+        markLoadFailed(picture.outcome, picture.info.failure, picture.info.reason);
         return picture;
     }
 
@@ -41,9 +62,9 @@ ComposedPicture composePicture(const std::string& sourcePath, const Settings& se
         computeRenderGeometry(picture.info.size.width(), picture.info.size.height(), settings);
     const DecodePlan plan = planDecode(picture.info, QSize(geometry.cropWidth, geometry.cropHeight),
                                        QSize(geometry.outWidth, geometry.outHeight));
-    DecodedPicture decoded = decodePicture(path, plan.request);
+    DecodedPicture decoded = decodePicture(picture.file, plan.request);
     if (!decoded.ok()) {
-        markFailed(picture.outcome, PictureStatus::LoadFailed, decoded.reason);
+        markLoadFailed(picture.outcome, decoded.failure, decoded.reason);
         return picture;
     }
     picture.source = std::move(decoded.image);
@@ -57,16 +78,18 @@ void save(ComposedPicture& picture, const std::string& outputPath, const std::st
 {
     if (picture.outcome.failed())
         return;
-    const SaveResult saved =
-        savePicture(picture.result, QString::fromStdString(outputPath), QString::fromStdString(formatName));
-    if (!saved.saved())
-        markFailed(picture.outcome, PictureStatus::SaveFailed, saved.reason);
+    const SaveResult saved = savePicture(picture.result, outputPath, QString::fromStdString(formatName));
+    if (saved.saved())
+        return;
+    picture.outcome.status = PictureStatus::SaveFailed;
+    picture.outcome.saveFailure = saved.failure;
+    picture.outcome.reason = QStringLiteral("cannot be written: ") + saved.reason;
 }
 
 // The source as the source box shows it. The decode for the output usually
 // serves; only when it came out smaller than the box is the source decoded
 // again, at the scale the box needs.
-QImage sourceForBox(const ComposedPicture& picture, const std::string& sourcePath)
+QImage sourceForBox(const ComposedPicture& picture)
 {
     if (picture.source.isNull())
         return {};
@@ -74,7 +97,7 @@ QImage sourceForBox(const ComposedPicture& picture, const std::string& sourcePat
     if (picture.source.width() >= boxSize.width() && picture.source.height() >= boxSize.height())
         return picture.source;
     const DecodePlan plan = planDecode(picture.info, picture.info.size, boxSize);
-    const DecodedPicture decoded = decodePicture(QString::fromStdString(sourcePath), plan.request);
+    const DecodedPicture decoded = decodePicture(picture.file, plan.request);
     return decoded.ok() ? decoded.image : picture.source;
 }
 
@@ -94,7 +117,7 @@ PictureOutcome renderPicture(const std::string& sourcePath, const std::string& o
                              const WatermarkFace& face)
 {
     ComposedPicture picture = composePicture(sourcePath, settings, face);
-    drawPreviewBoxes(sourceForBox(picture, sourcePath), picture.result);
+    drawPreviewBoxes(sourceForBox(picture), picture.result);
     if (!preview)
         save(picture, outputPath, formatName);
     return picture.outcome;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/PictureFailure.h"
+#include "imaging/SavePicture.h"
 #include "settings/Settings.h"
 
 #include <QString>
@@ -18,6 +20,8 @@ enum class PictureStatus {
 struct PictureOutcome {
     std::string sourcePath;
     PictureStatus status = PictureStatus::Done;
+    PictureFailure loadFailure = PictureFailure::None;  // the kind, when LoadFailed
+    SaveFailure saveFailure = SaveFailure::None;        // the kind, when SaveFailed
     QString reason;  // what went wrong, in words for the user; empty when done
 
     bool failed() const { return status != PictureStatus::Done; }

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QString>
 
+#include <string>
+
 enum class SaveFailure {
     None,
     NoEncoder,           // no encoder for "image/" + format name
@@ -19,8 +21,10 @@ struct SaveResult {
     bool saved() const { return failure == SaveFailure::None; }
 };
 
-// Encodes picture at quality 100 by the encoder of "image/" + formatName.
-// The file is written beside outputPath under a temporary name and renamed
-// over it only when complete: a failed save leaves no file behind and an
-// existing file at outputPath untouched.
-SaveResult savePicture(const QImage& picture, const QString& outputPath, const QString& formatName);
+// Encodes picture at quality 100 by the encoder of "image/" + formatName
+// into memory, then writes it beside outputPath (raw bytes, any encoding)
+// under a temporary name, flushes it to the disk and renames it over
+// outputPath: a failed save leaves no file behind and an existing file at
+// outputPath untouched. A write past the process's file-size limit fails
+// like one on a full disk instead of ending the process.
+SaveResult savePicture(const QImage& picture, const std::string& outputPath, const QString& formatName);

@@ -2,6 +2,7 @@
 #include "imaging/Encoders.h"
 #include "imaging/PictureDecoder.h"
 #include "imaging/SavePicture.h"
+#include "imaging/SourceFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -149,11 +150,11 @@ private slots:
         const QString out = folder(QStringLiteral("round-") + format);
         const QString path = out + QStringLiteral("/picture.out");
         QVERIFY(writeFile(path, "previous contents"));
-        const SaveResult result = savePicture(testPicture(QSize(123, 45)), path, format);
+        const SaveResult result = savePicture(testPicture(QSize(123, 45)), path.toStdString(), format);
         QVERIFY2(result.saved(), qPrintable(result.reason));
         QCOMPARE(filesIn(out), QStringList{QStringLiteral("picture.out")});
 
-        const DecodedPicture decoded = decodePicture(path);
+        const DecodedPicture decoded = decodePicture(readSourceFile(path.toStdString()).bytes);
         QVERIFY2(decoded.ok(), qPrintable(decoded.reason));
         QCOMPARE(decoded.image.size(), QSize(123, 45));
         QVERIFY(nearly(decoded.image.pixel(20, 20), qRgb(255, 0, 0)));
@@ -164,7 +165,7 @@ private slots:
     void jpegIsFullQualityWithoutSubsampling()
     {
         const QString path = folder(QStringLiteral("quality")) + QStringLiteral("/picture.jpg");
-        QVERIFY(savePicture(noise(QSize(64, 48)), path, QStringLiteral("jpeg")).saved());
+        QVERIFY(savePicture(noise(QSize(64, 48)), path.toStdString(), QStringLiteral("jpeg")).saved());
         const JpegTables tables = jpegTables(readAll(path));
         QCOMPARE(tables.samplingFactors, (QList<int>{0x11, 0x11, 0x11}));
         QVERIFY(!tables.quantizers.isEmpty());
@@ -195,7 +196,7 @@ private slots:
         const QString out = folder(QStringLiteral("refused-") + QString::fromLatin1(QTest::currentDataTag()));
         QVERIFY(writeFile(out + QStringLiteral("/file"), "a file, not a folder"));
         const QImage picture = size.isValid() ? createBitmap(size.width(), size.height()) : QImage();
-        const SaveResult result = savePicture(picture, out + u'/' + name, format);
+        const SaveResult result = savePicture(picture, (out + u'/' + name).toStdString(), format);
         QCOMPARE(int(result.failure), failure);
         QVERIFY(!result.reason.isEmpty());
         QCOMPARE(filesIn(out), QStringList{QStringLiteral("file")});
@@ -207,7 +208,7 @@ private slots:
             QSKIP("permission bits do not bind root");
         const QString out = folder(QStringLiteral("read-only"));
         QVERIFY(QFile::setPermissions(out, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        const SaveResult result = savePicture(testPicture(QSize(8, 8)), out + QStringLiteral("/a.png"), QStringLiteral("png"));
+        const SaveResult result = savePicture(testPicture(QSize(8, 8)), (out + QStringLiteral("/a.png")).toStdString(), QStringLiteral("png"));
         QFile::setPermissions(out, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QCOMPARE(result.failure, SaveFailure::FolderNotWritable);
         QVERIFY(filesIn(out).isEmpty());
@@ -236,7 +237,7 @@ private slots:
         rlimit small = previous;
         small.rlim_cur = 16 * 1024;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const SaveResult result = savePicture(picture, path, format);
+        const SaveResult result = savePicture(picture, path.toStdString(), format);
         setrlimit(RLIMIT_FSIZE, &previous);
         std::signal(SIGXFSZ, previousHandler);
 

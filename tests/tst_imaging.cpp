@@ -1,5 +1,6 @@
 #include "imaging/Bitmap.h"
 #include "imaging/PictureDecoder.h"
+#include "imaging/SourceFile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -118,6 +119,23 @@ bool nearly(QRgb actual, QRgb expected)
 {
     return qAbs(qRed(actual) - qRed(expected)) < 24 && qAbs(qGreen(actual) - qGreen(expected)) < 24
         && qAbs(qBlue(actual) - qBlue(expected)) < 24 && qAlpha(actual) == qAlpha(expected);
+}
+
+// The file read as the pipeline reads it, then its header or its pixels.
+PictureInfo readPictureInfo(const QString& path)
+{
+    const SourceFile file = readSourceFile(path.toStdString());
+    if (!file.ok())
+        return {{}, {}, file.failure, file.reason};
+    return readPictureInfo(file.bytes);
+}
+
+DecodedPicture decodePicture(const QString& path, const DecodeRequest& request = {})
+{
+    const SourceFile file = readSourceFile(path.toStdString());
+    if (!file.ok())
+        return {{}, file.failure, file.reason};
+    return decodePicture(file.bytes, request);
 }
 
 QStringList corpusFiles(const QString& folder, const QString& pattern)

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "imaging/Bitmap.h"
+#include "imaging/PictureFailure.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <string>
+
+// The largest source file read: a picture at the pixel limit, uncompressed,
+// with room for its headers.
+inline constexpr qint64 maxSourceFileBytes = maxPictureBytes + (qint64(1) << 20);
+
+struct SourceFile {
+    QByteArray bytes;
+    PictureFailure failure = PictureFailure::None;
+    QString reason;
+    bool ok() const { return failure == PictureFailure::None; }
+};
+
+// The whole file at path (raw bytes, any encoding), read through one
+// descriptor. Only a regular file, or a symlink to one, is read: a FIFO or
+// a device could block for ever or change as it is read. What is decoded
+// afterwards is exactly what was read, even if the file changes meanwhile.
+SourceFile readSourceFile(const std::string& path);
