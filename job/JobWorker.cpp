@@ -45,10 +45,9 @@ PictureChoices currentChoices()
     return choices;
 }
 
-PictureOutcome renderListedPicture(const std::string& sourcePath, bool preview)
+PictureOutcome renderListedPicture(const std::string& sourcePath, const OutputName& output, bool preview)
 {
     const PictureChoices choices = currentChoices();
-    const OutputName output = makeOutputPath(sourcePath, settingsText(choices.settings.outputType));
     return renderPicture(sourcePath, output.outputPath, output.formatName, preview, choices.settings,
                          choices.face);
 }
@@ -68,7 +67,7 @@ void previewPass(JobControl& control, WorkerHost& host)
     const std::vector<std::string> pictures = pictureListSnapshot();
     if (pictures.empty())
         return;
-    renderListedPicture(pictures.front(), true);
+    renderListedPicture(pictures.front(), {}, true);
     host.requestRepaint();
 }
 
@@ -128,16 +127,17 @@ struct BatchTally {
 
 // Converts the pictures in order until the list ends, the user stops or the
 // program closes; each picture is finished before any of these is looked at.
-BatchTally convertPictures(const std::vector<std::string>& pictures, JobControl& control, WorkerHost& host)
+BatchTally convertPictures(const std::vector<std::string>& pictures, const std::vector<PlannedOutput>& outputs,
+                           JobControl& control, WorkerHost& host)
 {
     BatchTally tally;
     control.stopRequested.store(0);
-    for (const std::string& picture : pictures) {
+    for (std::size_t index = 0; index < pictures.size(); ++index) {
         if (shuttingDown.load())
             break;
         ++tally.attempted;
         host.setStatus(uiText(7) + QString::number(tally.attempted) + uiText(8));
-        if (renderListedPicture(picture, false).failed())
+        if (renderListedPicture(pictures[index], outputs[index].name, false).failed())
             ++tally.failed;
         host.requestRepaint();
         if (control.stopRequested.load())
@@ -171,12 +171,14 @@ void conversionPass(JobControl& control, WorkerHost& host)
         returnButtonToStart(control, host);
         return;
     }
-    const std::string outputType(settingsText(settingsSnapshot().outputType));
-    const OutputName first = makeOutputPath(pictures.front(), outputType);
-    const OutputFolder folder = createOutputFolder(outputFolderOf(first.outputPath));
+    // Named as a whole, with the output type of the moment, so that no two
+    // pictures of the batch are written to the same file.
+    const std::vector<PlannedOutput> outputs =
+        planOutputNames(pictures, settingsText(settingsSnapshot().outputType));
+    const OutputFolder folder = createOutputFolder(outputFolderOf(outputs.front().name.outputPath));
     if (!outputFolderReady(folder, control, host))
         return;
-    const BatchTally tally = convertPictures(pictures, control, host);
+    const BatchTally tally = convertPictures(pictures, outputs, control, host);
     if (shuttingDown.load())
         return;
     reportCompletion(tally, folder.path, host);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 namespace {
@@ -40,12 +41,42 @@ std::string withExtension(std::string_view fileName, std::string_view extension)
     return std::string(fileName.substr(0, start)) + std::string(extension);
 }
 
-// Encoders are looked up by MIME subtype, which is lower case and spells JPEG in full.
-std::string formatWord(std::string word)
+std::string asciiLower(std::string text)
 {
-    std::transform(word.begin(), word.end(), word.begin(),
+    std::transform(text.begin(), text.end(), text.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-    return word == "jpg" ? std::string("jpeg") : word;
+    return text;
+}
+
+// Encoders are looked up by MIME subtype, which is lower case and spells JPEG in full.
+std::string formatWord(const std::string& word)
+{
+    const std::string lower = asciiLower(word);
+    return lower == "jpg" ? std::string("jpeg") : lower;
+}
+
+// "a.png" as "a (2).png"; a name without an extension gets the number at its end.
+std::string numberedPath(const std::string& path, int number)
+{
+    const auto nameStart = path.rfind('/') + 1;
+    const auto extension = extensionStart(std::string_view(path).substr(nameStart));
+    const std::string suffix = " (" + std::to_string(number) + ")";
+    if (extension == std::string_view::npos)
+        return path + suffix;
+    const auto dot = nameStart + extension - 1;
+    return path.substr(0, dot) + suffix + path.substr(dot);
+}
+
+// The first numbered form of path that is neither taken nor any picture's own name.
+std::string freeNumberedPath(const std::string& path, const std::set<std::string>& ownNames,
+                             const std::set<std::string>& taken)
+{
+    for (int number = 2;; ++number) {
+        std::string candidate = numberedPath(path, number);
+        const std::string folded = asciiLower(candidate);
+        if (!ownNames.contains(folded) && !taken.contains(folded))
+            return candidate;
+    }
 }
 
 } // namespace
@@ -67,4 +98,24 @@ std::string outputFolderOf(std::string_view outputPath)
 {
     const auto separator = outputPath.rfind('/');
     return std::string(outputPath.substr(0, separator == std::string_view::npos ? 0 : separator));
+}
+
+std::vector<PlannedOutput> planOutputNames(const std::vector<std::string>& pictures, std::string_view outputType)
+{
+    std::vector<PlannedOutput> plan;
+    std::set<std::string> ownNames;
+    for (const std::string& picture : pictures) {
+        plan.push_back({makeOutputPath(picture, outputType)});
+        ownNames.insert(asciiLower(plan.back().name.outputPath));
+    }
+    std::set<std::string> taken;
+    for (PlannedOutput& output : plan) {
+        std::string& path = output.name.outputPath;
+        if (taken.insert(asciiLower(path)).second)
+            continue;
+        path = freeNumberedPath(path, ownNames, taken);
+        taken.insert(asciiLower(path));
+        output.renamed = true;
+    }
+    return plan;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Where one converted picture is written and the format word its encoder is
 // found by ("image/" + formatName).
@@ -22,3 +23,15 @@ OutputName makeOutputPath(std::string_view sourcePath, std::string_view outputTy
 
 // The folder an output path lies in, that is its "converted" folder.
 std::string outputFolderOf(std::string_view outputPath);
+
+// Where each picture of one batch goes, in the batch's order.
+struct PlannedOutput {
+    OutputName name;
+    bool renamed = false;   // an earlier picture of the batch had the name first
+};
+
+// makeOutputPath for every picture, except that no two pictures share an
+// output: a name an earlier picture took (ignoring ASCII case, since the
+// folder may live on a file system that does) becomes "name (2).ext", or
+// the next number that no picture of the batch takes by its own name.
+std::vector<PlannedOutput> planOutputNames(const std::vector<std::string>& pictures, std::string_view outputType);

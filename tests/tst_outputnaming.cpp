@@ -1,6 +1,7 @@
 #include "job/OutputNaming.h"
 #include "settings/UiText.h"
 
+#include <QFileInfo>
 #include <QTest>
 
 #include <filesystem>
@@ -73,6 +74,52 @@ private slots:
         QCOMPARE(outputFolderOf(makeOutputPath("/photos/trip/img01.JPG", "png").outputPath),
                  std::string("/photos/trip/converted"));
         QCOMPARE(outputFolderOf(makeOutputPath("/a.png", "png").outputPath), std::string("/converted"));
+    }
+
+    // Names of one batch: sources in list order, the type, then each
+    // picture's output name, with "*" marking one renamed.
+    void batchNamesNeverCollide_data()
+    {
+        QTest::addColumn<QStringList>("sources");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("outputs");
+        QTest::newRow("distinct") << QStringList{"a.jpg", "b.png"} << "png" << QStringList{"a.png", "b.png"};
+        QTest::newRow("unchanged never collides") << QStringList{"a.jpg", "a.png"} << "Unchanged" << QStringList{"a.jpg", "a.png"};
+        QTest::newRow("later one numbered") << QStringList{"a.jpg", "a.png"} << "png" << QStringList{"a.png", "a (2).png*"};
+        QTest::newRow("three of a name") << QStringList{"a.jpg", "a.gif", "a.png"} << "png"
+                                         << QStringList{"a.png", "a (2).png*", "a (3).png*"};
+        QTest::newRow("a number another picture owns") << QStringList{"a.jpg", "a.png", "a (2).bmp"} << "png"
+                                                       << QStringList{"a.png", "a (3).png*", "a (2).png"};
+        QTest::newRow("letter case") << QStringList{"Photo.JPG", "photo.png"} << "png" << QStringList{"Photo.png", "photo (2).png*"};
+        QTest::newRow("no extension") << QStringList{"notes", "notes"} << "Unchanged" << QStringList{"notes", "notes (2)*"};
+        QTest::newRow("dotted folder") << QStringList{"x.y/a.jpg", "x.y/a.gif"} << "bmp"
+                                       << QStringList{"x.y/a.bmp", "x.y/a (2).bmp*"};
+    }
+
+    void batchNamesNeverCollide()
+    {
+        QFETCH(QStringList, sources);
+        QFETCH(QString, type);
+        QFETCH(QStringList, outputs);
+        uiEnglish = 1;
+        std::vector<std::string> pictures;
+        for (const QString& source : sources)
+            pictures.push_back("/p/" + source.toStdString());
+
+        const std::vector<PlannedOutput> plan = planOutputNames(pictures, type.toStdString());
+
+        QStringList named;
+        for (std::size_t index = 0; index < plan.size(); ++index) {
+            QCOMPARE(plan[index].name.formatName, makeOutputPath(pictures[index], type.toStdString()).formatName);
+            const std::string path = plan[index].name.outputPath;
+            const QString folder = QFileInfo(QString::fromStdString(pictures[index])).path() + "/converted/";
+            QVERIFY(QString::fromStdString(path).startsWith(folder));
+            named << QString::fromStdString(path).mid(folder.size()) + (plan[index].renamed ? "*" : "");
+        }
+        QStringList expected;
+        for (const QString& output : outputs)
+            expected << output.section(u'/', -1);
+        QCOMPARE(named, expected);
     }
 };
 
