@@ -91,6 +91,12 @@ Inspection inspectJpeg(const QByteArray& file)
 // reader fills first, which may hold more bytes a pixel.
 Inspection inspectWithQt(QImageReader& reader, const QByteArray& format, const QByteArray& file)
 {
+    // libpng takes a chunk's declared length at its word while it reads the header.
+    if (format == "png") {
+        const PictureProblem problem = pngStructureProblem(file);
+        if (!problem.ok())
+            return failedInspection(problem.failure, problem.reason);
+    }
     DeclaredSize declared{reader.size().width(), reader.size().height()};
     // Qt hides the size of a BMP beyond its own limit, and of one whose header it misreads.
     if (format == "bmp") {
@@ -134,18 +140,17 @@ PictureProblem tiffVariantProblem(const QByteArray& file)
     return {};
 }
 
-// The checks each format needs before its decoder can be trusted with the data.
+// The checks each format needs before its decoder can be trusted with the
+// data, beyond those made on reading the header.
 PictureProblem structureProblem(const QByteArray& format, const QByteArray& file)
 {
-    if (format == "png")
-        return pngStructureProblem(file);
     if (format == "bmp")
         return bmpStructureProblem(file);
     if (format == "gif")
         return gifStructureProblem(file);
     if (format == "tiff")
         return tiffVariantProblem(file);
-    return {};   // JPEG damage is found by the decoder itself
+    return {};   // PNG was checked with its header; JPEG damage is found by the decoder itself
 }
 
 DecodedPicture failedDecode(PictureFailure failure, const QString& reason)
