@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -185,6 +186,7 @@ private slots:
         QTest::newRow("too high for GIF") << QStringLiteral("a.gif") << QSize(1, 65536) << QStringLiteral("gif") << int(SaveFailure::FormatLimit);
         QTest::newRow("parent is a file") << QStringLiteral("file/a.png") << QSize(4, 4) << QStringLiteral("png") << int(SaveFailure::FolderNotWritable);
         QTest::newRow("missing folder") << QStringLiteral("missing/a.png") << QSize(4, 4) << QStringLiteral("png") << int(SaveFailure::FolderNotWritable);
+        QTest::newRow("name of the folder itself") << QStringLiteral(".") << QSize(4, 4) << QStringLiteral("png") << int(SaveFailure::FolderNotWritable);
     }
 
     void refusedBeforeWriting()
@@ -200,6 +202,20 @@ private slots:
         QCOMPARE(int(result.failure), failure);
         QVERIFY(!result.reason.isEmpty());
         QCOMPARE(filesIn(out), QStringList{QStringLiteral("file")});
+    }
+
+    // Names are bytes: one that is not UTF-8 is written as it is.
+    void nameThatIsNotUtf8()
+    {
+        const std::string out = folder(QStringLiteral("bytes")).toStdString();
+        const std::string path = out + "/caf\xe9.png";
+        const SaveResult result = savePicture(testPicture(QSize(8, 8)), path, QStringLiteral("png"));
+        QVERIFY2(result.saved(), qPrintable(result.reason));
+        struct stat info {};
+        QCOMPARE(::stat(path.c_str(), &info), 0);
+        QVERIFY(info.st_size > 0);
+        QCOMPARE(::unlink(path.c_str()), 0);
+        QVERIFY(filesIn(QString::fromStdString(out)).isEmpty());   // nothing else was left
     }
 
     void readOnlyFolder()

@@ -4,7 +4,10 @@
 // orientation.
 #include "imaging/GifWriter.h"
 #include "imaging/PictureDecoder.h"
+#include "imaging/PicturePipeline.h"
 #include "imaging/SourceFile.h"
+#include "imaging/WatermarkFace.h"
+#include "settings/Settings.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -426,6 +429,56 @@ private slots:
         QVERIFY2(reduced.ok(), qPrintable(reduced.reason));
         QCOMPARE(reduced.image.size(), size / 4);
         QVERIFY(nearlyAll(corners(reduced.image), QList<QRgb>(4, upright.first())));
+    }
+
+    void portraitPhotoComesOutUpright_data()
+    {
+        QTest::addColumn<QSize>("output");
+        QTest::newRow("own size") << QSize();
+        QTest::newRow("half size, decoded at a reduced scale") << QSize(120, 160);
+    }
+
+    // A camera photo held sideways: stored landscape, marked to be turned a
+    // quarter clockwise. The output is portrait, with the watermark in its
+    // bottom-right corner as the photo is seen.
+    void portraitPhotoComesOutUpright()
+    {
+        QFETCH(QSize, output);
+        QImage stored(320, 240, QImage::Format_RGB32);
+        stored.fill(qRgb(128, 128, 128));
+        const QString source = dir.filePath(QStringLiteral("portrait.jpg"));
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(withExifOrientation(encoded(stored, "jpeg"), 6));
+        file.close();
+
+        Settings settings{};
+        applyDefaults(settings, "/");
+        settings.sameAsSource = output.isEmpty() ? 1 : 0;
+        settings.destWidth = output.width();
+        settings.destHeight = output.height();
+        settings.textAlpha = 255;
+        settings.textColor = 0;   // black on grey
+        settings.fontSize = 8;
+        storeSettingsText(settings.watermarkText, "W");
+        FontState font;
+        const std::string result = dir.filePath(QStringLiteral("portrait.png")).toStdString();
+        const PictureOutcome outcome = convertPicture(source.toStdString(), result, "png", settings, resolveWatermarkFace(font));
+        QVERIFY2(!outcome.failed(), qPrintable(outcome.reason));
+
+        const QImage converted(QString::fromStdString(result));
+        const QSize upright = output.isEmpty() ? QSize(240, 320) : output;
+        QCOMPARE(converted.size(), upright);
+        QRect marked;
+        for (int y = 0; y < converted.height(); ++y) {
+            for (int x = 0; x < converted.width(); ++x) {
+                if (!nearly(converted.pixel(x, y), qRgb(128, 128, 128)))
+                    marked |= QRect(x, y, 1, 1);
+            }
+        }
+        QVERIFY(!marked.isEmpty());
+        QVERIFY2(marked.left() >= upright.width() / 2 && marked.top() >= upright.height() / 2,
+                 qPrintable(QStringLiteral("watermark at %1,%2").arg(marked.left()).arg(marked.top())));
     }
 };
 
