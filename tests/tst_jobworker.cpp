@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -370,6 +372,37 @@ private slots:
         QCOMPARE(textsOf(calls, HostCall::Status).back(), QString("Convert complete! Pictures failed: 1/3"));
         QCOMPARE(textsOf(calls, HostCall::Question).back(),
                  "Pictures failed: 1/3\nConvert complete, do you want to go to destination dir? " + convertedPath());
+    }
+
+    void sourceChangedAfterListing_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("removed") << "removed";
+        QTest::newRow("replaced by a fifo") << "fifo";
+        QTest::newRow("replaced by a folder") << "folder";
+    }
+
+    // b.png changes once the list is made, as the first picture converts:
+    // it alone fails, without blocking, and the batch goes on.
+    void sourceChangedAfterListing()
+    {
+        QFETCH(QString, change);
+        makeFolderSource(3);
+        const QByteArray second = QFile::encodeName(dir->filePath("b.png"));
+        host().onStatus([change, second](const QString& text) {
+            if (text != converting(1))
+                return;
+            QFile::remove(QFile::decodeName(second));
+            if (change == "fifo")
+                mkfifo(second.constData(), 0600);
+            if (change == "folder")
+                QDir().mkdir(QFile::decodeName(second));
+        });
+        startAndPreview();
+        convertAndWait();
+
+        QCOMPARE(namesIn(convertedPath()), (QStringList{"a.png", "c.png"}));
+        QCOMPARE(textsOf(host().calls(), HostCall::Status).back(), QString("Convert complete! Pictures failed: 1/3"));
     }
 
     void folderThatCannotBeMadeIsReportedAndNothingConverted()
