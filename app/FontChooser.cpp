@@ -1,7 +1,7 @@
 #include "app/FontChooser.h"
 
 #include "app/Controls.h"
-#include "app/StandardDialogTexts.h"
+#include "app/StandardDialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,10 +13,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -26,12 +28,17 @@ constexpr double smallestSize = 1.0;
 constexpr double largestSize = 1638.0;
 constexpr int sampleHeight = 64;
 
+// Family names without the foundry that tells apart two makers' fonts of the
+// same family, each family once; a face is looked up by its plain name.
 QStringList scalableFaces()
 {
     QStringList faces;
     for (const QString& family : QFontDatabase::families()) {
-        if (QFontDatabase::isScalable(family) && !QFontDatabase::isPrivateFamily(family))
-            faces << family;
+        if (!QFontDatabase::isScalable(family) || QFontDatabase::isPrivateFamily(family))
+            continue;
+        const QString face = family.section(QStringLiteral(" ["), 0, 0);
+        if (!faces.contains(face))
+            faces << face;
     }
     return faces;
 }
@@ -123,12 +130,8 @@ FontChooserView buildView(QDialog& dialog)
     auto* sampleLayout = new QVBoxLayout(sampleBox);
     sampleLayout->addWidget(view.sample);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QDialogButtonBox* buttons = makeOkCancelButtons(dialog);
     view.ok = buttons->button(QDialogButtonBox::Ok);
-    view.ok->setText(standardText(StandardText::Ok));
-    buttons->button(QDialogButtonBox::Cancel)->setText(standardText(StandardText::Cancel));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
 
     auto* faceLabel = new QLabel(standardText(StandardText::FontFace), &dialog);
     faceLabel->setBuddy(view.faces);
@@ -146,14 +149,21 @@ FontChooserView buildView(QDialog& dialog)
     return view;
 }
 
+QString selectedFace(const FontChooserView& view)
+{
+    const QList<QListWidgetItem*> selected = view.faces->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
+// The choice as the chooser shows it; a choice can be confirmed once it has a
+// face and a usable size.
 std::optional<FontChoice> currentChoice(const FontChooserView& view)
 {
-    const QListWidgetItem* face = view.faces->currentItem();
     const std::optional<int> tenths = tenthsFromText(view.size->currentText());
-    if (!face || !face->isSelected() || !tenths)
+    if (!tenths)
         return std::nullopt;
     FontChoice choice;
-    choice.face = face->text();
+    choice.face = selectedFace(view);
     choice.tenthsOfPoint = *tenths;
     choice.colour = colorRefFromColour(view.colour->currentData().value<QColor>());
     choice.underline = view.underline->isChecked();
@@ -165,11 +175,13 @@ std::optional<FontChoice> currentChoice(const FontChooserView& view)
 void updateSample(const FontChooserView& view)
 {
     const std::optional<FontChoice> choice = currentChoice(view);
-    view.ok->setEnabled(choice.has_value());
+    view.ok->setEnabled(choice && !choice->face.isEmpty());
     if (!choice)
         return;
-    QFont font(choice->face);
-    font.setPixelSize(std::clamp(int(choice->tenthsOfPoint * 96 / 720), 6, sampleHeight - 8));
+    QFont font = view.sample->parentWidget()->font();
+    if (!choice->face.isEmpty())
+        font.setFamilies({choice->face});
+    font.setPixelSize(std::clamp(choice->tenthsOfPoint * 96 / 720, 6, sampleHeight - 8));
     font.setUnderline(choice->underline);
     font.setStrikeOut(choice->strikeOut);
     view.sample->setFont(font);
@@ -211,7 +223,10 @@ std::optional<FontChoice> runFontChooser(QWidget* owner, const FontChoice& initi
 
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return currentChoice(view);
+    const std::optional<FontChoice> choice = currentChoice(view);
+    if (!choice || choice->face.isEmpty())
+        return std::nullopt;
+    return choice;
 }
 
 int pointsFromTenths(int tenthsOfPoint)

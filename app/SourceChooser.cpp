@@ -1,6 +1,6 @@
 #include "app/SourceChooser.h"
 
-#include "app/StandardDialogTexts.h"
+#include "app/StandardDialogs.h"
 #include "settings/UiText.h"
 
 #include <QDialog>
@@ -28,13 +28,35 @@ QTreeView* makeTree(QDialog& dialog, QFileSystemModel* model)
 }
 
 // Opens the tree at the current selection so the user starts from there.
-void showCurrent(QTreeView* tree, QFileSystemModel* model, const QString& current)
+// Folders are read and sorted in the background, which moves the rows, so the
+// tree keeps following the current selection until the user goes elsewhere:
+// selects another item or opens a folder that is not on its way.
+void showCurrent(QDialog& dialog, QTreeView* tree, QFileSystemModel* model, const QString& current)
 {
-    const QModelIndex index = model->index(current);
-    if (!index.isValid())
-        return;
-    tree->setCurrentIndex(index);
-    tree->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    auto* follower = new QObject(&dialog);
+    const auto select = [tree, model, current] {
+        const QModelIndex index = model->index(current);
+        if (!index.isValid())
+            return;
+        tree->setCurrentIndex(index);
+        tree->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    };
+    const auto leftCurrent = [model, current](const QModelIndex& index) {
+        const QString path = model->filePath(index);
+        return path != current && !current.startsWith(path + '/') && path != QDir::rootPath();
+    };
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, follower, select);
+    QObject::connect(model, &QFileSystemModel::layoutChanged, follower, select);
+    QObject::connect(tree, &QTreeView::expanded, follower, [follower, leftCurrent](const QModelIndex& index) {
+        if (leftCurrent(index))
+            follower->deleteLater();
+    });
+    QObject::connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, follower,
+                     [follower, leftCurrent](const QModelIndex& index) {
+                         if (leftCurrent(index))
+                             follower->deleteLater();
+                     });
+    select();
 }
 
 } // namespace
@@ -51,12 +73,8 @@ std::optional<QString> chooseSourcePath(QWidget* owner, const QString& current)
     model->setRootPath(QDir::rootPath());
     QTreeView* tree = makeTree(dialog, model);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QDialogButtonBox* buttons = makeOkCancelButtons(dialog);
     QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
-    ok->setText(standardText(StandardText::Ok));
-    buttons->button(QDialogButtonBox::Cancel)->setText(standardText(StandardText::Cancel));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(tree);
@@ -64,10 +82,13 @@ std::optional<QString> chooseSourcePath(QWidget* owner, const QString& current)
 
     const auto enableOk = [tree, ok] { ok->setEnabled(tree->selectionModel()->hasSelection()); };
     QObject::connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, &dialog, enableOk);
-    showCurrent(tree, model, current);
+    showCurrent(dialog, tree, model, current);
     enableOk();
 
-    if (dialog.exec() != QDialog::Accepted || !tree->currentIndex().isValid())
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return model->filePath(tree->currentIndex());
+    const QModelIndexList selected = tree->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return std::nullopt;
+    return model->filePath(selected.first());
 }

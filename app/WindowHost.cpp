@@ -2,7 +2,7 @@
 
 #include "app/Controls.h"
 #include "app/DialogTemplate.h"
-#include "app/StandardDialogTexts.h"
+#include "app/StandardDialogs.h"
 
 #include <QDesktopServices>
 #include <QMessageBox>

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+class QDialog;
+class QDialogButtonBox;
+
 // Texts of the standard dialogs (choosers, questions), which a desktop shows
 // in the user's language; ours follow the interface language.
 enum class StandardText {
@@ -32,3 +35,7 @@ struct BasicColour {
 inline constexpr int basicColourCount = 16;
 const BasicColour& basicColour(int index);
 QString basicColourName(int index);
+
+// The OK and Cancel row of a chooser, labelled in the interface language,
+// wired to accept and reject the dialog.
+QDialogButtonBox* makeOkCancelButtons(QDialog& dialog);

@@ -1,6 +1,10 @@
-#include "app/StandardDialogTexts.h"
+#include "app/StandardDialogs.h"
 
 #include "settings/UiText.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
 
 namespace {
 
@@ -60,4 +64,19 @@ const BasicColour& basicColour(int index)
 QString basicColourName(int index)
 {
     return inLanguage(colours[index].chinese, colours[index].english);
+}
+
+QDialogButtonBox* makeOkCancelButtons(QDialog& dialog)
+{
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    const std::pair<QDialogButtonBox::StandardButton, StandardText> labels[] = {
+        {QDialogButtonBox::Ok, StandardText::Ok}, {QDialogButtonBox::Cancel, StandardText::Cancel}};
+    for (const auto& [which, text] : labels) {
+        QPushButton* button = buttons->button(which);
+        button->setText(standardText(text));
+        button->setIcon({});
+    }
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    return buttons;
 }
