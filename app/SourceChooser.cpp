@@ -12,6 +12,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 QTreeView* makeTree(QDialog& dialog, QFileSystemModel* model)
@@ -33,29 +35,23 @@ QTreeView* makeTree(QDialog& dialog, QFileSystemModel* model)
 // selects another item or opens a folder that is not on its way.
 void showCurrent(QDialog& dialog, QTreeView* tree, QFileSystemModel* model, const QString& current)
 {
-    auto* follower = new QObject(&dialog);
-    const auto select = [tree, model, current] {
+    auto following = std::make_shared<bool>(true);
+    const auto select = [tree, model, current, following] {
         const QModelIndex index = model->index(current);
-        if (!index.isValid())
+        if (!*following || !index.isValid())
             return;
         tree->setCurrentIndex(index);
         tree->scrollTo(index, QAbstractItemView::PositionAtCenter);
     };
-    const auto leftCurrent = [model, current](const QModelIndex& index) {
+    const auto stopWhenElsewhere = [model, current, following](const QModelIndex& index) {
         const QString path = model->filePath(index);
-        return path != current && !current.startsWith(path + '/') && path != QDir::rootPath();
+        if (path != current && !current.startsWith(path + '/') && path != QDir::rootPath())
+            *following = false;
     };
-    QObject::connect(model, &QFileSystemModel::directoryLoaded, follower, select);
-    QObject::connect(model, &QFileSystemModel::layoutChanged, follower, select);
-    QObject::connect(tree, &QTreeView::expanded, follower, [follower, leftCurrent](const QModelIndex& index) {
-        if (leftCurrent(index))
-            follower->deleteLater();
-    });
-    QObject::connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, follower,
-                     [follower, leftCurrent](const QModelIndex& index) {
-                         if (leftCurrent(index))
-                             follower->deleteLater();
-                     });
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog, select);
+    QObject::connect(model, &QFileSystemModel::layoutChanged, &dialog, select);
+    QObject::connect(tree, &QTreeView::expanded, &dialog, stopWhenElsewhere);
+    QObject::connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, &dialog, stopWhenElsewhere);
     select();
 }
 

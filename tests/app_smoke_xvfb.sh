@@ -41,6 +41,11 @@ pixel() {
     convert shot.png -crop "1x1+$1+$2" -format '%[fx:int(255*r+0.5)],%[fx:int(255*g+0.5)],%[fx:int(255*b+0.5)]' info:
 }
 
+# Under AddressSanitizer: the X keyboard library hands strndup names without a
+# terminator, which the strict string check reports although strndup stops at n.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+fi
 QT_QPA_PLATFORM=xcb "$program" &
 pid=$!
 

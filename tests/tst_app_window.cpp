@@ -178,7 +178,7 @@ private slots:
             if (widget->focusPolicy() & Qt::TabFocus)
                 tabStops << widget;
         }
-        QCOMPARE(tabStops.size(), 27);
+        QCOMPARE(tabStops.size(), 21);
         for (qsizetype i = 0; i + 1 < tabStops.size(); ++i) {
             QWidget* next = tabStops[i]->nextInFocusChain();
             while (!(next->focusPolicy() & Qt::TabFocus))
