@@ -80,6 +80,7 @@ std::optional<QString> chooseSourcePath(QWidget* owner, const QString& current)
     QObject::connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, &dialog, enableOk);
     showCurrent(dialog, tree, model, current);
     enableOk();
+    tree->setFocus();  // the arrow keys move through the tree at once
 
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

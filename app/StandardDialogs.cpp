@@ -66,16 +66,19 @@ QString basicColourName(int index)
     return inLanguage(colours[index].chinese, colours[index].english);
 }
 
+void labelButton(QAbstractButton* button, StandardText text)
+{
+    button->setText(standardText(text));
+    button->setIcon({});
+}
+
 QDialogButtonBox* makeOkCancelButtons(QDialog& dialog)
 {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     const std::pair<QDialogButtonBox::StandardButton, StandardText> labels[] = {
         {QDialogButtonBox::Ok, StandardText::Ok}, {QDialogButtonBox::Cancel, StandardText::Cancel}};
-    for (const auto& [which, text] : labels) {
-        QPushButton* button = buttons->button(which);
-        button->setText(standardText(text));
-        button->setIcon({});
-    }
+    for (const auto& [which, text] : labels)
+        labelButton(buttons->button(which), text);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     return buttons;

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QAbstractButton;
 class QDialog;
 class QDialogButtonBox;
 
@@ -35,6 +36,10 @@ struct BasicColour {
 inline constexpr int basicColourCount = 16;
 const BasicColour& basicColour(int index);
 QString basicColourName(int index);
+
+// A standard button with its text in the interface language and, like the
+// rest of the window, without an icon.
+void labelButton(QAbstractButton* button, StandardText text);
 
 // The OK and Cancel row of a chooser, labelled in the interface language,
 // wired to accept and reject the dialog.

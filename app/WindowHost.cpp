@@ -75,8 +75,8 @@ void WindowHost::showQuestion(const QString& text, const QString& caption)
     }
     auto* box = new QMessageBox(QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No, &dialog_);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->button(QMessageBox::Yes)->setText(standardText(StandardText::Yes));
-    box->button(QMessageBox::No)->setText(standardText(StandardText::No));
+    labelButton(box->button(QMessageBox::Yes), StandardText::Yes);
+    labelButton(box->button(QMessageBox::No), StandardText::No);
     connect(box, &QMessageBox::finished, this,
             [this, box] { answer(box->standardButton(box->clickedButton()) == QMessageBox::Yes); });
     question_ = box;
