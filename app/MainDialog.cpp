@@ -12,6 +12,7 @@
 #include "settings/SharedSettings.h"
 #include "settings/UiText.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFont>
@@ -134,6 +135,14 @@ void MainDialog::paintEvent(QPaintEvent*)
 // then it presses that button.
 void MainDialog::keyPressEvent(QKeyEvent* event)
 {
+    // While a chooser or a question of this window is up, keys that still
+    // reach the window (where no window manager moves the focus) act on
+    // nothing behind it.
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != this) {
+        event->ignore();
+        return;
+    }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && !qobject_cast<QPushButton*>(focusWidget())) {
         accept();

@@ -328,13 +328,15 @@ private slots:
         QCOMPARE(jobControl().jobRunning.load(), 0);
     }
 
-    // Closing in the middle of the worker's question answers it No instead of
-    // waiting for an answer nobody can give any more.
+    // Keys behind the worker's question do nothing; closing in the middle of
+    // it answers it No instead of waiting for an answer nobody can give.
     void closingWhileAskedEndsTheWorker()
     {
         fixture->start();
         QTest::mouseClick(fixture->control<QPushButton>(1005), Qt::LeftButton);
         QVERIFY(fixture->waitForQuestion());
+        QTest::keyClick(&fixture->window(), Qt::Key_Escape);
+        QVERIFY(fixture->window().isVisible());
         fixture->window().close();
         QVERIFY(QFileInfo(fixture->path("settings.dat")).exists());
     }
