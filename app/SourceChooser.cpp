@@ -32,7 +32,7 @@ QTreeView* makeTree(QDialog& dialog, QFileSystemModel* model)
 // Opens the tree at the current selection so the user starts from there.
 // Folders are read and sorted in the background, which moves the rows, so the
 // tree keeps following the current selection until the user goes elsewhere:
-// selects another item or opens a folder that is not on its way.
+// moves to another item or opens a folder that is not on its way.
 void showCurrent(QDialog& dialog, QTreeView* tree, QFileSystemModel* model, const QString& current)
 {
     auto following = std::make_shared<bool>(true);
@@ -43,15 +43,20 @@ void showCurrent(QDialog& dialog, QTreeView* tree, QFileSystemModel* model, cons
         tree->setCurrentIndex(index);
         tree->scrollTo(index, QAbstractItemView::PositionAtCenter);
     };
-    const auto stopWhenElsewhere = [model, current, following](const QModelIndex& index) {
+    // Opening the folders on the way is this function's own doing.
+    const auto stopOffTheWay = [model, current, following](const QModelIndex& index) {
         const QString path = model->filePath(index);
-        if (path != current && !current.startsWith(path + '/') && path != QDir::rootPath())
+        if (!current.startsWith(path + '/') && path != QDir::rootPath())
+            *following = false;
+    };
+    const auto stopElsewhere = [model, current, following](const QModelIndex& index) {
+        if (model->filePath(index) != current)
             *following = false;
     };
     QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog, select);
     QObject::connect(model, &QFileSystemModel::layoutChanged, &dialog, select);
-    QObject::connect(tree, &QTreeView::expanded, &dialog, stopWhenElsewhere);
-    QObject::connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, &dialog, stopWhenElsewhere);
+    QObject::connect(tree, &QTreeView::expanded, &dialog, stopOffTheWay);
+    QObject::connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, &dialog, stopElsewhere);
     select();
 }
 

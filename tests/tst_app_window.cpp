@@ -470,6 +470,26 @@ private slots:
         QCOMPARE(sourcePathSetting(), photos);
     }
 
+    // The chooser opens at the source; the folders it reads in the background
+    // do not pull the user back once they have moved on.
+    void sourceChooserStartsAtTheSource()
+    {
+        fixture->start();
+        const QString demo = fixture->path("Demo.jpg");
+        QString openedAt;
+        onNextModalDialog([&](QWidget* chooser) {
+            auto* tree = chooser->findChild<QTreeView*>("tree");
+            auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+            openedAt = model->filePath(tree->currentIndex());
+            QTest::keyClick(tree, Qt::Key_Left);
+            emit model->layoutChanged();  // as when a folder's sorted listing arrives
+            clickOk(chooser, true);
+        });
+        QTest::mouseClick(fixture->control<QPushButton>(1002), Qt::LeftButton);
+        QCOMPARE(openedAt, demo);
+        QCOMPARE(sourcePathSetting(), fixture->folder());
+    }
+
     void droppedPathBecomesTheSource_data()
     {
         QTest::addColumn<int>("nameLength");
