@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleValidator>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -190,9 +191,21 @@ void updateSample(const FontChooserView& view)
     view.sample->setPalette(palette);
 }
 
+// The list shows each family under the name of the user's language, which
+// may differ from the name the face is known by ("文泉驿正黑" for
+// "WenQuanYi Zen Hei"); the font system tells the one from the other.
+QString listedName(const QString& face)
+{
+    if (face.isEmpty() || !QFontDatabase::hasFamily(face))
+        return face;
+    return QFontInfo(QFont(face)).family();
+}
+
 void selectFace(QListWidget* faces, const QString& face)
 {
-    const QList<QListWidgetItem*> matches = faces->findItems(face, Qt::MatchFixedString);
+    QList<QListWidgetItem*> matches = faces->findItems(face, Qt::MatchFixedString);
+    if (matches.isEmpty())
+        matches = faces->findItems(listedName(face), Qt::MatchFixedString);
     if (matches.isEmpty())
         return;
     faces->setCurrentItem(matches.first());

@@ -17,6 +17,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QFontInfo>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
@@ -433,16 +434,29 @@ private slots:
         QCOMPARE(settings.textColor, 0x000000FFu);
     }
 
+    // The chooser opens at the face in use, which the list may show under the
+    // name of the user's language; cancelling changes no setting.
     void cancelledFontChooserKeepsSettings()
     {
         fixture->start();
-        updateFontState([](FontState& state) { state.chooserOpened = false; });
+        updateFontState([](FontState& state) {
+            state.chooserOpened = false;
+            state.fontFaceName = "WenQuanYi Zen Hei";
+        });
+        updateSettings([](Settings& settings) { settings.textColor = 0x00FF0000; });  // blue
         const Settings before = settingsSnapshot();
-        onNextModalDialog([](QWidget* chooser) {
+        QString openedAtFace;
+        QString openedAtColour;
+        onNextModalDialog([&](QWidget* chooser) {
+            const QList<QListWidgetItem*> selected = chooser->findChild<QListWidget*>("face")->selectedItems();
+            openedAtFace = selected.isEmpty() ? QString() : selected.first()->text();
+            openedAtColour = chooser->findChild<QComboBox*>("colour")->currentText();
             chooser->findChild<QComboBox*>("size")->setEditText("30");
             clickOk(chooser, false);
         });
         QTest::mouseClick(fixture->control<QPushButton>(1032), Qt::LeftButton);
+        QCOMPARE(openedAtFace, QFontInfo(QFont("WenQuanYi Zen Hei")).family());
+        QCOMPARE(openedAtColour, QStringLiteral("蓝色"));
         const Settings after = settingsSnapshot();
         QCOMPARE(after.fontSize, before.fontSize);
         QCOMPARE(after.textColor, before.textColor);
