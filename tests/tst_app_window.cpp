@@ -463,6 +463,20 @@ private slots:
         QVERIFY(fontStateSnapshot().chooserOpened);
     }
 
+    // A refresh shows a negative size as it is, so reading it back keeps it.
+    void refreshKeepsNegativeSize()
+    {
+        fixture->start();
+        QTest::mouseClick(fixture->control<QCheckBox>(1023), Qt::LeftButton);
+        QLineEdit* width = fixture->lineEdit(1003);
+        width->selectAll();
+        QTest::keyClicks(width, "-5");
+        onNextModalDialog([](QWidget* chooser) { clickOk(chooser, false); });
+        QTest::mouseClick(fixture->control<QPushButton>(1032), Qt::LeftButton);  // refreshes afterwards
+        QCOMPARE(width->text(), QStringLiteral("-5"));
+        QCOMPARE(settingsSnapshot().destWidth, -5);
+    }
+
     void sourceChooserSetsTheSource()
     {
         fixture->start();

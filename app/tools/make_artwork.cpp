@@ -4,7 +4,6 @@
 // The drawing is deterministic, so a rerun reproduces the committed files.
 
 #include <QColor>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
