@@ -14,6 +14,7 @@ namespace {
 // One picture composed in memory, before anything is saved.
 struct ComposedPicture {
     QByteArray file;  // the source file's bytes, read once
+    FileIdentity identity;
     PictureInfo info;
     QImage source;    // the whole source, decoded at the scale the output needs
     QImage result;    // null when the output size cannot be made
@@ -52,6 +53,7 @@ ComposedPicture composePicture(const std::string& sourcePath, const Settings& se
         return picture;
     }
     picture.file = std::move(file.bytes);
+    picture.identity = file.identity;
     picture.info = readPictureInfo(picture.file);
     if (!picture.info.ok()) {
         markLoadFailed(picture.outcome, picture.info.failure, picture.info.reason);
@@ -74,16 +76,26 @@ ComposedPicture composePicture(const std::string& sourcePath, const Settings& se
     return picture;
 }
 
+void markSaveFailed(PictureOutcome& outcome, SaveFailure failure, const QString& reason)
+{
+    outcome.status = PictureStatus::SaveFailed;
+    outcome.saveFailure = failure;
+    outcome.reason = QStringLiteral("cannot be written: ") + reason;
+}
+
+// A "converted" folder that links back to the source folder must not turn
+// a conversion into the loss of the sources.
 void save(ComposedPicture& picture, const std::string& outputPath, const std::string& formatName)
 {
     if (picture.outcome.failed())
         return;
-    const SaveResult saved = savePicture(picture.result, outputPath, QString::fromStdString(formatName));
-    if (saved.saved())
+    if (isSameFile(outputPath, picture.identity)) {
+        markSaveFailed(picture.outcome, SaveFailure::ReplacesSource, QStringLiteral("the output would replace the source picture"));
         return;
-    picture.outcome.status = PictureStatus::SaveFailed;
-    picture.outcome.saveFailure = saved.failure;
-    picture.outcome.reason = QStringLiteral("cannot be written: ") + saved.reason;
+    }
+    const SaveResult saved = savePicture(picture.result, outputPath, QString::fromStdString(formatName));
+    if (!saved.saved())
+        markSaveFailed(picture.outcome, saved.failure, saved.reason);
 }
 
 // The source as the source box shows it. The decode for the output usually

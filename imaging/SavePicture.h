@@ -13,6 +13,7 @@ enum class SaveFailure {
     FolderNotWritable,   // the file could not be created
     DiskFull,
     WriteFailed,         // encoding or writing failed otherwise
+    ReplacesSource,      // the output path names the source picture itself (checked by the pipeline)
 };
 
 struct SaveResult {

@@ -60,6 +60,7 @@ SourceFile readOpenFile(int descriptor)
     SourceFile file = checkedRegularFile(info);
     if (!file.ok())
         return file;
+    file.identity = {quint64(info.st_dev), quint64(info.st_ino)};
     file.bytes.resize(qsizetype(info.st_size));
     if (!readAll(descriptor, file.bytes))
         return failed(PictureFailure::CannotRead, systemMessage(errno));
@@ -85,4 +86,10 @@ SourceFile readSourceFile(const std::string& path)
     SourceFile file = readOpenFile(descriptor);
     ::close(descriptor);
     return file;
+}
+
+bool isSameFile(const std::string& path, const FileIdentity& identity)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && FileIdentity{quint64(info.st_dev), quint64(info.st_ino)} == identity;
 }

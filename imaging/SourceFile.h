@@ -12,8 +12,16 @@
 // with room for its headers.
 inline constexpr qint64 maxSourceFileBytes = maxPictureBytes + (qint64(1) << 20);
 
+// Which file on which device: the same for every name of one file.
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
 struct SourceFile {
     QByteArray bytes;
+    FileIdentity identity;
     PictureFailure failure = PictureFailure::None;
     QString reason;
     bool ok() const { return failure == PictureFailure::None; }
@@ -24,3 +32,7 @@ struct SourceFile {
 // a device could block for ever or change as it is read. What is decoded
 // afterwards is exactly what was read, even if the file changes meanwhile.
 SourceFile readSourceFile(const std::string& path);
+
+// Whether path names the file identified (through any link), so that an
+// output never replaces its own source.
+bool isSameFile(const std::string& path, const FileIdentity& identity);

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 #include <thread>
 #include <vector>
 
@@ -191,6 +193,35 @@ private slots:
         QCOMPARE(outcome.reason.isEmpty(), !outcome.failed());
         QCOMPARE(QFile::exists(output), !outcome.failed());
         QCOMPARE(QDir(dir.filePath("converted")).entryList(QDir::Files).size(), outcome.failed() ? 0 : 1);
+    }
+
+    void outputNeverReplacesItsSource_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::newRow("converted folder linking back") << "folder";
+        QTest::newRow("output hard-linked to the source") << "file";
+    }
+
+    void outputNeverReplacesItsSource()
+    {
+        QFETCH(QString, link);
+        QImage picture(8, 8, QImage::Format_ARGB32);
+        picture.fill(Qt::green);
+        const QString source = dir.filePath("own.png");
+        QVERIFY(picture.save(source));
+        const QByteArray before = fileBytes(source);
+        QString output = dir.filePath("own-link.png");
+        if (link == "folder") {
+            QVERIFY(QFile::link(dir.path(), dir.filePath("back")));
+            output = dir.filePath("back/own.png");
+        } else {
+            QCOMPARE(::link(QFile::encodeName(source).constData(), QFile::encodeName(output).constData()), 0);
+        }
+
+        const PictureOutcome outcome = convertPicture(source.toStdString(), output.toStdString(), "png",
+                                                      defaultSettings({}), defaultFace());
+        QCOMPARE(outcome.saveFailure, SaveFailure::ReplacesSource);
+        QCOMPARE(fileBytes(source), before);
     }
 };
 
