@@ -2,7 +2,7 @@
 // pictures: files that are not regular, data cut short or corrupt in ways
 // Qt's readers pass off as success, variants they misread, and Exif
 // orientation.
-#include "imaging/GifWriter.h"
+#include "CraftedPictures.h"
 #include "imaging/PictureDecoder.h"
 #include "imaging/PicturePipeline.h"
 #include "imaging/SourceFile.h"
@@ -13,77 +13,17 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <zlib.h>
-
 namespace {
 
-template <typename T> void appendLittle(QByteArray& bytes, T value)
-{
-    value = qToLittleEndian(value);
-    bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
-template <typename T> void appendBig(QByteArray& bytes, T value)
-{
-    value = qToBigEndian(value);
-    bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
-QByteArray encoded(const QImage& picture, const char* format)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    if (QByteArray(format) == "gif")
-        writeGif(picture, buffer);
-    else
-        QImageWriter(&buffer, format).write(picture);
-    return buffer.data();
-}
-
-QImage noise(QSize size)
-{
-    QImage picture(size, QImage::Format_RGB32);
-    QRandomGenerator random(5);
-    for (int y = 0; y < size.height(); ++y) {
-        for (int x = 0; x < size.width(); ++x)
-            picture.setPixel(x, y, random.generate() | 0xff000000u);
-    }
-    return picture;
-}
-
-QByteArray cut(const QByteArray& bytes, qsizetype removed)
-{
-    return bytes.left(bytes.size() - removed);
-}
+using namespace crafted;
 
 // --- PNG ---------------------------------------------------------------
-
-QByteArray pngChunk(const QByteArray& type, const QByteArray& data)
-{
-    QByteArray chunk;
-    appendBig(chunk, quint32(data.size()));
-    const QByteArray typeAndData = type + data;
-    chunk += typeAndData;
-    appendBig(chunk, quint32(crc32(0, reinterpret_cast<const Bytef*>(typeAndData.constData()), uInt(typeAndData.size()))));
-    return chunk;
-}
-
-QByteArray pngHeader(quint32 width, quint32 height, char depth, char colourType)
-{
-    QByteArray header;
-    appendBig(header, width);
-    appendBig(header, height);
-    header += QByteArray(1, depth) + QByteArray(1, colourType) + QByteArray(3, '\0');
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header);
-}
 
 // A PNG whose checksum does not match its data: one byte of the image data changed.
 QByteArray withCorruptImageData(QByteArray png)
@@ -91,14 +31,6 @@ QByteArray withCorruptImageData(QByteArray png)
     const qsizetype data = png.indexOf("IDAT") + 4;
     png[data + 2] = char(png[data + 2] ^ 0x40);
     return png;
-}
-
-// The 57 bytes of a PNG that declares a text chunk of 1 GiB.
-QByteArray pngDeclaringHugeText()
-{
-    QByteArray png = pngHeader(8, 8, 8, 2);
-    appendBig(png, quint32(1) << 30);
-    return png + "tEXtComment\0only a little";
 }
 
 // One row of 16-bit RGB pixels, and a tRNS chunk making the first one's colour transparent.
@@ -163,46 +95,6 @@ QByteArray wideChannelBmp()
     for (quint32 mask : {0x3ff00000u, 0x000ffc00u, 0x000003ffu})
         appendLittle(masks, mask);
     return bmpFile({1, 1, 32, 3, masks, QByteArray(4, '\x7f')});
-}
-
-// --- TIFF --------------------------------------------------------------
-
-// A 1 x 1 RGB TIFF, its three samples in separate planes of bits each.
-QByteArray planarTiff(quint16 bits)
-{
-    const quint16 bytes = bits / 8;
-    struct Entry {
-        quint16 tag, type;
-        quint32 count, value;
-    };
-    const quint32 arrays = 8 + 2 + 10 * 12 + 4;   // after the directory
-    const QList<Entry> entries{{256, 3, 1, 1}, {257, 3, 1, 1}, {258, 3, 3, arrays}, {259, 3, 1, 1},
-                               {262, 3, 1, 2}, {273, 4, 3, arrays + 6}, {277, 3, 1, 3}, {278, 3, 1, 1},
-                               {279, 4, 3, arrays + 18}, {284, 3, 1, 2}};
-    QByteArray tiff("II");
-    appendLittle(tiff, quint16(42));
-    appendLittle(tiff, quint32(8));
-    appendLittle(tiff, quint16(entries.size()));
-    for (const Entry& entry : entries) {
-        appendLittle(tiff, entry.tag);
-        appendLittle(tiff, entry.type);
-        appendLittle(tiff, entry.count);
-        if (entry.type == 3 && entry.count == 1) {
-            appendLittle(tiff, quint16(entry.value));
-            appendLittle(tiff, quint16(0));
-        } else {
-            appendLittle(tiff, entry.value);
-        }
-    }
-    appendLittle(tiff, quint32(0));
-    for (int plane = 0; plane < 3; ++plane)
-        appendLittle(tiff, bits);
-    const quint32 data = arrays + 30;
-    for (quint32 plane = 0; plane < 3; ++plane)
-        appendLittle(tiff, data + plane * bytes);
-    for (int plane = 0; plane < 3; ++plane)
-        appendLittle(tiff, quint32(bytes));
-    return tiff + QByteArray(3 * bytes, '\x80');
 }
 
 // --- Orientation -------------------------------------------------------

@@ -1,0 +1,124 @@
+#pragma once
+
+// Pictures made in memory for tests of bad input: whole ones from Qt's and
+// this program's encoders, and the bytes of headers and chunks to break them.
+
+#include "imaging/GifWriter.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageWriter>
+#include <QList>
+#include <QRandomGenerator>
+#include <QtEndian>
+
+#include <zlib.h>
+
+namespace crafted {
+
+template <typename T> inline void appendLittle(QByteArray& bytes, T value)
+{
+    value = qToLittleEndian(value);
+    bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+template <typename T> inline void appendBig(QByteArray& bytes, T value)
+{
+    value = qToBigEndian(value);
+    bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+inline QByteArray encoded(const QImage& picture, const char* format)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (QByteArray(format) == "gif")
+        writeGif(picture, buffer);
+    else
+        QImageWriter(&buffer, format).write(picture);
+    return buffer.data();
+}
+
+inline QImage noise(QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    QRandomGenerator random(5);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            picture.setPixel(x, y, random.generate() | 0xff000000u);
+    }
+    return picture;
+}
+
+inline QByteArray cut(const QByteArray& bytes, qsizetype removed)
+{
+    return bytes.left(bytes.size() - removed);
+}
+
+inline QByteArray pngChunk(const QByteArray& type, const QByteArray& data)
+{
+    QByteArray chunk;
+    appendBig(chunk, quint32(data.size()));
+    const QByteArray typeAndData = type + data;
+    chunk += typeAndData;
+    appendBig(chunk, quint32(crc32(0, reinterpret_cast<const Bytef*>(typeAndData.constData()), uInt(typeAndData.size()))));
+    return chunk;
+}
+
+inline QByteArray pngHeader(quint32 width, quint32 height, char depth, char colourType)
+{
+    QByteArray header;
+    appendBig(header, width);
+    appendBig(header, height);
+    header += QByteArray(1, depth) + QByteArray(1, colourType) + QByteArray(3, '\0');
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header);
+}
+
+// The 57 bytes of a PNG that declares a text chunk of 1 GiB.
+inline QByteArray pngDeclaringHugeText()
+{
+    QByteArray png = pngHeader(8, 8, 8, 2);
+    appendBig(png, quint32(1) << 30);
+    return png + "tEXtComment\0only a little";
+}
+
+// A 1 x 1 RGB TIFF, its three samples in separate planes of bits each.
+inline QByteArray planarTiff(quint16 bits)
+{
+    const quint16 bytes = bits / 8;
+    struct Entry {
+        quint16 tag, type;
+        quint32 count, value;
+    };
+    const quint32 arrays = 8 + 2 + 10 * 12 + 4;   // after the directory
+    const QList<Entry> entries{{256, 3, 1, 1}, {257, 3, 1, 1}, {258, 3, 3, arrays}, {259, 3, 1, 1},
+                               {262, 3, 1, 2}, {273, 4, 3, arrays + 6}, {277, 3, 1, 3}, {278, 3, 1, 1},
+                               {279, 4, 3, arrays + 18}, {284, 3, 1, 2}};
+    QByteArray tiff("II");
+    appendLittle(tiff, quint16(42));
+    appendLittle(tiff, quint32(8));
+    appendLittle(tiff, quint16(entries.size()));
+    for (const Entry& entry : entries) {
+        appendLittle(tiff, entry.tag);
+        appendLittle(tiff, entry.type);
+        appendLittle(tiff, entry.count);
+        if (entry.type == 3 && entry.count == 1) {
+            appendLittle(tiff, quint16(entry.value));
+            appendLittle(tiff, quint16(0));
+        } else {
+            appendLittle(tiff, entry.value);
+        }
+    }
+    appendLittle(tiff, quint32(0));
+    for (int plane = 0; plane < 3; ++plane)
+        appendLittle(tiff, bits);
+    const quint32 data = arrays + 30;
+    for (quint32 plane = 0; plane < 3; ++plane)
+        appendLittle(tiff, data + plane * bytes);
+    for (int plane = 0; plane < 3; ++plane)
+        appendLittle(tiff, quint32(bytes));
+    return tiff + QByteArray(3 * bytes, '\x80');
+}
+
+} // namespace crafted
