@@ -77,8 +77,9 @@ QString tooLargeReason(qint64 width, qint64 height)
 Inspection inspectJpeg(const QByteArray& file)
 {
     const JpegHeader header = readJpegHeader(file);
-    if (header.size.isEmpty())
-        return failedInspection(PictureFailure::Damaged, header.damage);
+    if (header.size.isEmpty())   // an error, or tables alone
+        return failedInspection(PictureFailure::Damaged,
+                                header.damage.isEmpty() ? QStringLiteral("the file holds no picture") : header.damage);
     if (!fitsPictureLimits(header.size.width(), header.size.height()))
         return failedInspection(PictureFailure::TooLarge, tooLargeReason(header.size.width(), header.size.height()));
     Inspection inspection{{}, header.size, header.orientation};
