@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -104,6 +105,14 @@ TemporaryFile createTemporaryBeside(const std::string& outputPath, int& error)
     return {};
 }
 
+// A replaced output keeps the permissions it had.
+void keepPermissionsOf(const std::string& outputPath, int descriptor)
+{
+    struct stat existing {};
+    if (::stat(outputPath.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        ::fchmod(descriptor, existing.st_mode & 07777);
+}
+
 bool writeAll(int descriptor, const QByteArray& bytes, int& error)
 {
     qsizetype done = 0;
@@ -143,6 +152,7 @@ SaveResult writeFile(const QByteArray& bytes, const std::string& outputPath)
     const TemporaryFile temporary = createTemporaryBeside(outputPath, error);
     if (temporary.descriptor < 0)
         return failed(SaveFailure::FolderNotWritable, systemMessage(error));
+    keepPermissionsOf(outputPath, temporary.descriptor);
     if (!completeFile(temporary.descriptor, bytes, error)) {
         ::unlink(temporary.path.c_str());
         return writeFailure(error);

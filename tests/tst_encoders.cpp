@@ -137,7 +137,7 @@ private slots:
         QCOMPARE(encoderList().at(index).mimeType, mimeType);
     }
 
-    // Also over an existing file, which is replaced; nothing else is left.
+    // Also over an existing file, which is replaced and keeps its permissions; nothing else is left.
     void writtenAndReadBack_data()
     {
         QTest::addColumn<QString>("format");
@@ -151,9 +151,14 @@ private slots:
         const QString out = folder(QStringLiteral("round-") + format);
         const QString path = out + QStringLiteral("/picture.out");
         QVERIFY(writeFile(path, "previous contents"));
+        const QByteArray rawPath = QFile::encodeName(path);
+        QCOMPARE(::chmod(rawPath.constData(), 0640), 0);
         const SaveResult result = savePicture(testPicture(QSize(123, 45)), path.toStdString(), format);
         QVERIFY2(result.saved(), qPrintable(result.reason));
         QCOMPARE(filesIn(out), QStringList{QStringLiteral("picture.out")});
+        struct stat info {};
+        QCOMPARE(::stat(rawPath.constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, 0640u);   // those of the file it replaced
 
         const DecodedPicture decoded = decodePicture(readSourceFile(path.toStdString()).bytes);
         QVERIFY2(decoded.ok(), qPrintable(decoded.reason));
