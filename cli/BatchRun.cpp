@@ -21,13 +21,13 @@
 
 namespace {
 
-volatile std::sig_atomic_t interrupted = 0;
+std::atomic<bool> interrupted{false};   // lock-free, so a signal handler may set it
 
 // The first Ctrl-C lets the pictures in hand finish, so that no output is
 // left half-written; a second one ends the process at once.
 void stopAfterCurrentPictures(int signalNumber)
 {
-    interrupted = 1;
+    interrupted = true;
     std::signal(signalNumber, SIG_DFL);
 }
 

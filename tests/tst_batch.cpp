@@ -13,6 +13,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 Q_DECLARE_METATYPE(Settings)
 
 namespace {
@@ -40,6 +44,28 @@ BatchResult runBatch(const QStringList& arguments, const QString& language = eng
     process.waitForFinished(-1);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+// As runBatch, with standard input a terminal on which answer is typed.
+BatchResult runBatchOnTerminal(const QStringList& arguments, const QByteArray& answer)
+{
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0)
+        return {};
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", english);
+    process.setProcessEnvironment(environment);
+    process.setStandardInputFile(QString::fromLocal8Bit(ptsname(terminal)));
+    process.start(QStringLiteral(LUMO_BATCH_PATH), arguments);
+    // The terminal keeps the typed line until the program reads it.
+    const bool typed = write(terminal, answer.constData(), size_t(answer.size())) == answer.size();
+    process.waitForFinished(-1);
+    close(terminal);
+    if (!typed)
+        return {};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
 }
 
 // Smooth gradients with some edges, so that scaling and colour changes show.
@@ -313,6 +339,33 @@ private slots:
         QCOMPARE(overwritten.status, 0);
         QCOMPARE(filesIn(folder + "/converted"), (QStringList{"a.jpg", "b.png"}));
         QVERIFY(fileBytes(folder + "/converted/a.jpg") != "earlier");
+    }
+
+    void overwriteQuestionOnTerminal_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("outputs");
+        QTest::newRow("yes") << QByteArray("y\n") << 0 << QStringList{"a.jpg", "old.txt"};
+        QTest::newRow("no") << QByteArray("n\n") << 3 << QStringList{"old.txt"};
+        QTest::newRow("just enter") << QByteArray("\n") << 3 << QStringList{"old.txt"};
+    }
+
+    void overwriteQuestionOnTerminal()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, status);
+        QFETCH(QStringList, outputs);
+
+        const QString folder = pictureFolder({"a.jpg"});
+        QDir().mkpath(folder + "/converted");
+        QFile(folder + "/converted/old.txt").open(QIODevice::WriteOnly);
+
+        const BatchResult result = runBatchOnTerminal({"--quiet", folder}, answer);
+        QCOMPARE(result.status, status);
+        QVERIFY2(result.err.startsWith(folder + "/converted Destination dir already exists, do you want to overwrite them"),
+                 qPrintable(result.err));
+        QCOMPARE(filesIn(folder + "/converted"), outputs);
     }
 
     void outputFolderThatCannotBeMade()
