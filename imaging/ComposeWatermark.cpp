@@ -1,0 +1,120 @@
+#include "imaging/ComposeWatermark.h"
+
+#include "imaging/ColorMatrix.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QTextOption>
+
+#include <cstdint>
+
+namespace {
+
+// The pixels of region inside picture, shared rather than copied. The view
+// is only valid while picture lives and is not written to.
+QImage regionView(const QImage& picture, const QRect& region, QImage::Format format)
+{
+    const uchar* first = picture.constScanLine(region.y()) + region.x() * 4;
+    return QImage(first, region.width(), region.height(), picture.bytesPerLine(), format);
+}
+
+bool isOpaque(const QImage& picture)
+{
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const std::uint32_t*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            if (line[x] < 0xff000000u)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Area-averaging when shrinking, interpolating when enlarging. Qt scales
+// RGB32 and premultiplied pictures that way on every scale; an opaque
+// picture is read as RGB32 so that it needs no conversion first.
+QImage scaledSmoothly(const QImage& argb, QSize size)
+{
+    QImage scalable = isOpaque(argb)
+        ? QImage(argb.constBits(), argb.width(), argb.height(), argb.bytesPerLine(), QImage::Format_RGB32)
+        : argb.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return scalable.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+QRect pixelRegion(const QRectF& region, const QRect& bounds)
+{
+    const QRect rounded(qRound(region.x()), qRound(region.y()), qRound(region.width()), qRound(region.height()));
+    return rounded.intersected(bounds);
+}
+
+void drawAdjustedRegion(const QImage& source, const QRectF& keptRegion, QImage& destination, const Settings& settings)
+{
+    const QImage argb = source.format() == QImage::Format_ARGB32 ? source : source.convertToFormat(QImage::Format_ARGB32);
+    const QRect region = pixelRegion(keptRegion, argb.rect());
+    if (region.isEmpty())
+        return;
+    const QImage kept = regionView(argb, region, QImage::Format_ARGB32);
+    const ColorMatrix matrix = buildColorMatrix(settings);
+    if (kept.size() == destination.size())
+        applyColorMatrix(kept, destination, matrix);
+    else
+        applyColorMatrix(scaledSmoothly(kept, destination.size()), destination, matrix);
+}
+
+Qt::Alignment placementAlignment(std::int32_t alignment)
+{
+    switch (alignment) {
+    case 1:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    case 2:
+        return Qt::AlignHCenter | Qt::AlignBottom;
+    case 3:
+        return Qt::AlignRight | Qt::AlignBottom;
+    default:
+        return Qt::AlignLeft | Qt::AlignTop;
+    }
+}
+
+} // namespace
+
+QRgb watermarkTextColor(const Settings& settings)
+{
+    const std::uint32_t alpha = static_cast<std::uint32_t>(settings.textAlpha) & 0xffu;
+    const std::uint32_t color = settings.textColor;
+    return qRgba(color & 0xff, (color >> 8) & 0xff, (color >> 16) & 0xff, alpha);
+}
+
+void drawWatermarkText(QImage& picture, const Settings& settings, const WatermarkFace& face)
+{
+    const std::string_view utf8 = settingsText(settings.watermarkText);
+    const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    // The em size is twice the chosen size, in points at the picture's 96 dpi.
+    const float emPoints = 2.0f * static_cast<float>(settings.fontSize);
+    if (!face.found || text.isEmpty() || !(emPoints > 0.0f) || picture.isNull())
+        return;
+
+    QFont font(face.family);
+    font.setPointSizeF(emPoints);
+    QTextOption layout(placementAlignment(settings.alignment));
+    layout.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+
+    QPainter painter(&picture);
+    painter.setFont(font);
+    painter.setPen(QColor::fromRgba(watermarkTextColor(settings)));
+    const QRectF whole(0, 0, picture.width(), picture.height());
+    painter.setClipRect(whole);
+    painter.drawText(whole, text, layout);
+}
+
+void composeWatermark(const QImage* source, const QRectF& keptRegion, QImage* destination,
+                      const Settings& settings, const WatermarkFace& face)
+{
+    if (destination == nullptr || destination->isNull())
+        return;
+    if (destination->format() != QImage::Format_ARGB32)
+        destination->convertTo(QImage::Format_ARGB32);
+    if (source != nullptr && !source->isNull())
+        drawAdjustedRegion(*source, keptRegion, *destination, settings);
+    drawWatermarkText(*destination, settings, face);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "imaging/WatermarkFace.h"
+#include "settings/Settings.h"
+
+#include <QImage>
+#include <QRectF>
+#include <QRgb>
+
+// The text's ARGB: alpha from the low byte of textAlpha, colour from textColor (0x00BBGGRR).
+QRgb watermarkTextColor(const Settings& settings);
+
+// Fills destination with keptRegion of source (in source's own coordinates),
+// scaled and colour-adjusted, then draws the watermark text over it. The
+// destination is expected fresh from createBitmap: its pixels are replaced,
+// which equals drawing the source over a transparent picture. A null source
+// or an empty region leaves the destination's pixels for the text alone; a
+// null destination draws nothing.
+void composeWatermark(const QImage* source, const QRectF& keptRegion, QImage* destination,
+                      const Settings& settings, const WatermarkFace& face);
+
+// The text part alone: the whole picture is the layout rectangle.
+void drawWatermarkText(QImage& picture, const Settings& settings, const WatermarkFace& face);

@@ -1,0 +1,123 @@
+#include "imaging/JpegWriter.h"
+
+#include <QIODevice>
+
+#include <array>
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+namespace {
+
+// libjpeg reports errors through a callback that must not return; it jumps
+// back to compress(), whose frame holds nothing with a destructor.
+struct ErrorManager {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void jumpOnError(j_common_ptr info)
+{
+    auto* error = reinterpret_cast<ErrorManager*>(info->err);
+    (*info->err->format_message)(info, error->message);
+    std::longjmp(error->jump, 1);
+}
+
+void keepQuiet(j_common_ptr) {}
+
+struct DeviceDestination {
+    jpeg_destination_mgr base;
+    QIODevice* device;
+    std::array<JOCTET, 64 * 1024> buffer;
+};
+
+void startBuffer(j_compress_ptr info)
+{
+    auto* destination = reinterpret_cast<DeviceDestination*>(info->dest);
+    destination->base.next_output_byte = destination->buffer.data();
+    destination->base.free_in_buffer = destination->buffer.size();
+}
+
+void writeBytes(j_compress_ptr info, qint64 count)
+{
+    auto* destination = reinterpret_cast<DeviceDestination*>(info->dest);
+    if (destination->device->write(reinterpret_cast<const char*>(destination->buffer.data()), count) != count)
+        ERREXIT(info, JERR_FILE_WRITE);
+}
+
+boolean flushFullBuffer(j_compress_ptr info)
+{
+    auto* destination = reinterpret_cast<DeviceDestination*>(info->dest);
+    writeBytes(info, qint64(destination->buffer.size()));
+    startBuffer(info);
+    return TRUE;
+}
+
+void flushLastBytes(j_compress_ptr info)
+{
+    auto* destination = reinterpret_cast<DeviceDestination*>(info->dest);
+    writeBytes(info, qint64(destination->buffer.size() - destination->base.free_in_buffer));
+}
+
+void setUpCompression(jpeg_compress_struct& info, const QImage& argb, int quality)
+{
+    info.image_width = JDIMENSION(argb.width());
+    info.image_height = JDIMENSION(argb.height());
+    info.input_components = 4;
+    info.in_color_space = JCS_EXT_BGRA;   // ARGB32 in little-endian memory order
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    // Full colour resolution: subsampled chroma smears a coloured watermark's edges.
+    for (int component = 0; component < info.num_components; ++component) {
+        info.comp_info[component].h_samp_factor = 1;
+        info.comp_info[component].v_samp_factor = 1;
+    }
+    info.optimize_coding = TRUE;
+    info.density_unit = 1;   // dots per inch
+    info.X_density = 96;
+    info.Y_density = 96;
+}
+
+bool compress(jpeg_compress_struct& info, ErrorManager& error, DeviceDestination& destination,
+              const QImage& argb, int quality)
+{
+    if (setjmp(error.jump) != 0)
+        return false;
+    jpeg_create_compress(&info);
+    info.dest = &destination.base;
+    setUpCompression(info, argb, quality);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(argb.constScanLine(int(info.next_scanline)));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    return true;
+}
+
+} // namespace
+
+QString writeJpeg(const QImage& picture, int quality, QIODevice& device)
+{
+    if (picture.width() > maxJpegSide || picture.height() > maxJpegSide)
+        return QStringLiteral("JPEG allows at most %1 pixels a side").arg(maxJpegSide);
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+
+    ErrorManager error{};
+    jpeg_compress_struct info{};
+    info.err = jpeg_std_error(&error.base);
+    error.base.error_exit = jumpOnError;
+    error.base.output_message = keepQuiet;
+    DeviceDestination destination{};
+    destination.device = &device;
+    destination.base.init_destination = startBuffer;
+    destination.base.empty_output_buffer = flushFullBuffer;
+    destination.base.term_destination = flushLastBytes;
+
+    const bool written = compress(info, error, destination, argb, quality);
+    jpeg_destroy_compress(&info);
+    return written ? QString() : QString::fromLocal8Bit(error.message);
+}

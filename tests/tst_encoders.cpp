@@ -1,0 +1,251 @@
+#include "imaging/Bitmap.h"
+#include "imaging/Encoders.h"
+#include "imaging/PictureDecoder.h"
+#include "imaging/SavePicture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+QImage testPicture(QSize size)
+{
+    QImage picture = createBitmap(size.width(), size.height());
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            picture.setPixel(x, y, x < size.width() / 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+    }
+    return picture;
+}
+
+QImage noise(QSize size)
+{
+    QImage picture = createBitmap(size.width(), size.height());
+    QRandomGenerator random(7);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            picture.setPixel(x, y, random.generate() | 0xff000000u);
+    }
+    return picture;
+}
+
+bool nearly(QRgb actual, QRgb expected)
+{
+    return qAbs(qRed(actual) - qRed(expected)) < 24 && qAbs(qGreen(actual) - qGreen(expected)) < 24
+        && qAbs(qBlue(actual) - qBlue(expected)) < 24;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+struct JpegTables {
+    QList<int> samplingFactors;   // (h << 4) | v of each component
+    QList<int> quantizers;        // every entry of every quantisation table
+};
+
+// Walks the markers up to the start of the scan.
+JpegTables jpegTables(const QByteArray& jpeg)
+{
+    JpegTables tables;
+    const auto byte = [&](qsizetype at) { return at < jpeg.size() ? int(quint8(jpeg[at])) : 0; };
+    qsizetype at = 2;
+    while (at + 4 <= jpeg.size() && byte(at) == 0xff && byte(at + 1) != 0xda) {
+        const int marker = byte(at + 1);
+        const int length = byte(at + 2) << 8 | byte(at + 3);
+        const qsizetype body = at + 4;
+        if (marker >= 0xc0 && marker <= 0xc2) {
+            for (int component = 0; component < byte(body + 5); ++component)
+                tables.samplingFactors << byte(body + 6 + component * 3 + 1);
+        }
+        if (marker == 0xdb) {
+            for (qsizetype table = body; table < at + 2 + length; table += 65) {
+                for (int entry = 1; entry <= 64; ++entry)
+                    tables.quantizers << byte(table + entry);
+            }
+        }
+        at += 2 + length;
+    }
+    return tables;
+}
+
+} // namespace
+
+class EncodersTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QString folder(const QString& name)
+    {
+        QDir(dir.path()).mkpath(name);
+        return dir.filePath(name);
+    }
+
+    static QStringList filesIn(const QString& path)
+    {
+        return QDir(path).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+private slots:
+    void findEncoder_data()
+    {
+        QTest::addColumn<QString>("mimeType");
+        QTest::addColumn<QByteArray>("identifier");
+        QTest::newRow("jpeg") << QStringLiteral("image/jpeg") << QByteArray("jpeg");
+        QTest::newRow("gif") << QStringLiteral("image/gif") << QByteArray("gif");
+        QTest::newRow("png") << QStringLiteral("image/png") << QByteArray("png");
+        QTest::newRow("bmp") << QStringLiteral("image/bmp") << QByteArray("bmp");
+        QTest::newRow("tiff") << QStringLiteral("image/tiff") << QByteArray("tiff");
+        QTest::newRow("other case") << QStringLiteral("image/JPEG") << QByteArray();
+        QTest::newRow("a beginning") << QStringLiteral("image/jp") << QByteArray();
+        QTest::newRow("tif") << QStringLiteral("image/tif") << QByteArray();
+        QTest::newRow("empty format name") << QStringLiteral("image/") << QByteArray();
+        QTest::newRow("longer") << QStringLiteral("image/jpeg2") << QByteArray();
+    }
+
+    void findEncoder()
+    {
+        QFETCH(QString, mimeType);
+        QFETCH(QByteArray, identifier);
+        QByteArray found("untouched");
+        const int index = ::findEncoder(mimeType, &found);
+        if (identifier.isEmpty()) {
+            QCOMPARE(index, -1);
+            QCOMPARE(found, QByteArray("untouched"));
+            return;
+        }
+        QVERIFY(index >= 0);
+        QCOMPARE(found, identifier);
+        QCOMPARE(encoderList().at(index).mimeType, mimeType);
+    }
+
+    // Also over an existing file, which is replaced; nothing else is left.
+    void writtenAndReadBack_data()
+    {
+        QTest::addColumn<QString>("format");
+        for (const char* format : {"jpeg", "gif", "png", "bmp", "tiff"})
+            QTest::newRow(format) << QString::fromLatin1(format);
+    }
+
+    void writtenAndReadBack()
+    {
+        QFETCH(QString, format);
+        const QString out = folder(QStringLiteral("round-") + format);
+        const QString path = out + QStringLiteral("/picture.out");
+        QVERIFY(writeFile(path, "previous contents"));
+        const SaveResult result = savePicture(testPicture(QSize(123, 45)), path, format);
+        QVERIFY2(result.saved(), qPrintable(result.reason));
+        QCOMPARE(filesIn(out), QStringList{QStringLiteral("picture.out")});
+
+        const DecodedPicture decoded = decodePicture(path);
+        QVERIFY2(decoded.ok(), qPrintable(decoded.reason));
+        QCOMPARE(decoded.image.size(), QSize(123, 45));
+        QVERIFY(nearly(decoded.image.pixel(20, 20), qRgb(255, 0, 0)));
+        QVERIFY(nearly(decoded.image.pixel(100, 20), qRgb(0, 0, 255)));
+    }
+
+    // Quality 100 as other tools write it: no chroma subsampling, all quantisers 1.
+    void jpegIsFullQualityWithoutSubsampling()
+    {
+        const QString path = folder(QStringLiteral("quality")) + QStringLiteral("/picture.jpg");
+        QVERIFY(savePicture(noise(QSize(64, 48)), path, QStringLiteral("jpeg")).saved());
+        const JpegTables tables = jpegTables(readAll(path));
+        QCOMPARE(tables.samplingFactors, (QList<int>{0x11, 0x11, 0x11}));
+        QVERIFY(!tables.quantizers.isEmpty());
+        QCOMPARE(tables.quantizers.count(1), tables.quantizers.size());
+    }
+
+    void refusedBeforeWriting_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("failure");
+        QTest::newRow("tif has no encoder") << QStringLiteral("a.tif") << QSize(4, 4) << QStringLiteral("tif") << int(SaveFailure::NoEncoder);
+        QTest::newRow("no format name") << QStringLiteral("a") << QSize(4, 4) << QString() << int(SaveFailure::NoEncoder);
+        QTest::newRow("no picture") << QStringLiteral("a.png") << QSize() << QStringLiteral("png") << int(SaveFailure::NoPicture);
+        QTest::newRow("too wide for JPEG") << QStringLiteral("a.jpeg") << QSize(65501, 1) << QStringLiteral("jpeg") << int(SaveFailure::FormatLimit);
+        QTest::newRow("too high for GIF") << QStringLiteral("a.gif") << QSize(1, 65536) << QStringLiteral("gif") << int(SaveFailure::FormatLimit);
+        QTest::newRow("parent is a file") << QStringLiteral("file/a.png") << QSize(4, 4) << QStringLiteral("png") << int(SaveFailure::FolderNotWritable);
+        QTest::newRow("missing folder") << QStringLiteral("missing/a.png") << QSize(4, 4) << QStringLiteral("png") << int(SaveFailure::FolderNotWritable);
+    }
+
+    void refusedBeforeWriting()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        QFETCH(QString, format);
+        QFETCH(int, failure);
+        const QString out = folder(QStringLiteral("refused-") + QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(writeFile(out + QStringLiteral("/file"), "a file, not a folder"));
+        const QImage picture = size.isValid() ? createBitmap(size.width(), size.height()) : QImage();
+        const SaveResult result = savePicture(picture, out + u'/' + name, format);
+        QCOMPARE(int(result.failure), failure);
+        QVERIFY(!result.reason.isEmpty());
+        QCOMPARE(filesIn(out), QStringList{QStringLiteral("file")});
+    }
+
+    void readOnlyFolder()
+    {
+        if (geteuid() == 0)
+            QSKIP("permission bits do not bind root");
+        const QString out = folder(QStringLiteral("read-only"));
+        QVERIFY(QFile::setPermissions(out, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const SaveResult result = savePicture(testPicture(QSize(8, 8)), out + QStringLiteral("/a.png"), QStringLiteral("png"));
+        QFile::setPermissions(out, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(result.failure, SaveFailure::FolderNotWritable);
+        QVERIFY(filesIn(out).isEmpty());
+    }
+
+    // A file size limit makes the write fail halfway, as a full disk would:
+    // the half-written file goes and the previous output stays whole.
+    void failedWriteLeavesThePreviousFile_data()
+    {
+        QTest::addColumn<QString>("format");
+        for (const char* format : {"jpeg", "gif", "png"})
+            QTest::newRow(format) << QString::fromLatin1(format);
+    }
+
+    void failedWriteLeavesThePreviousFile()
+    {
+        QFETCH(QString, format);
+        const QString out = folder(QStringLiteral("cut-") + format);
+        const QString path = out + QStringLiteral("/picture.out");
+        QVERIFY(writeFile(path, "previous contents"));
+        const QImage picture = noise(QSize(300, 300));
+
+        rlimit previous{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = previous;
+        small.rlim_cur = 16 * 1024;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const SaveResult result = savePicture(picture, path, format);
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+
+        QCOMPARE(result.failure, SaveFailure::WriteFailed);
+        QVERIFY(!result.reason.isEmpty());
+        QCOMPARE(filesIn(out), QStringList{QStringLiteral("picture.out")});
+        QCOMPARE(readAll(path), QByteArray("previous contents"));
+    }
+};
+
+QTEST_MAIN(EncodersTest)
+#include "tst_encoders.moc"
