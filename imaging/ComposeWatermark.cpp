@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTextOption>
 
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -42,9 +43,16 @@ QImage scaledSmoothly(const QImage& argb, QSize size)
         .convertToFormat(QImage::Format_ARGB32);
 }
 
+// The region in whole pixels, inside bounds; empty for a region that is
+// not finite, so no rounding ever sees a value outside an int's range.
 QRect pixelRegion(const QRectF& region, const QRect& bounds)
 {
-    const QRect rounded(qRound(region.x()), qRound(region.y()), qRound(region.width()), qRound(region.height()));
+    for (qreal value : {region.x(), region.y(), region.width(), region.height()}) {
+        if (!std::isfinite(value))
+            return {};
+    }
+    const QRectF inside = region.intersected(QRectF(bounds));
+    const QRect rounded(qRound(inside.x()), qRound(inside.y()), qRound(inside.width()), qRound(inside.height()));
     return rounded.intersected(bounds);
 }
 

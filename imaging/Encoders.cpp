@@ -32,7 +32,8 @@ int findEncoder(const QString& mimeType, QByteArray* identifier)
     const QList<EncoderInfo>& encoders = encoderList();
     for (qsizetype index = 0; index < encoders.size(); ++index) {
         if (encoders[index].mimeType == mimeType) {
-            *identifier = encoders[index].identifier;
+            if (identifier != nullptr)
+                *identifier = encoders[index].identifier;
             return int(index);
         }
     }

@@ -14,6 +14,6 @@ struct EncoderInfo {
 const QList<EncoderInfo>& encoderList();
 
 // Index of the encoder whose MIME type equals mimeType exactly (whole text,
-// case-sensitive); its identifier goes to *identifier. -1 and *identifier
-// untouched when none matches.
+// case-sensitive); its identifier goes to *identifier unless that is null.
+// -1 and *identifier untouched when none matches.
 int findEncoder(const QString& mimeType, QByteArray* identifier);

@@ -75,7 +75,8 @@ void setUpCompression(jpeg_compress_struct& info, const QImage& argb, int qualit
         info.comp_info[component].h_samp_factor = 1;
         info.comp_info[component].v_samp_factor = 1;
     }
-    info.optimize_coding = TRUE;
+    // Optimised Huffman tables save about 12 % but triple the encoding time.
+    info.optimize_coding = FALSE;
     info.density_unit = 1;   // dots per inch
     info.X_density = 96;
     info.Y_density = 96;

@@ -1,6 +1,7 @@
 #include "imaging/PictureDecoder.h"
 
 #include "imaging/Bitmap.h"
+#include "imaging/JpegReader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -139,6 +140,62 @@ QImage asArgb96Dpi(QImage image)
     return image;
 }
 
+int divideRoundingUp(int value, int divisor)
+{
+    return int((qint64(value) + divisor - 1) / divisor);
+}
+
+// The largest of 1, 2, 4 and 8 by which region can be divided, rounding up
+// as libjpeg does, and still cover target.
+int jpegScaleDenominator(QSize region, QSize target)
+{
+    int denominator = 1;
+    while (denominator < 8 && divideRoundingUp(region.width(), denominator * 2) >= target.width()
+           && divideRoundingUp(region.height(), denominator * 2) >= target.height())
+        denominator *= 2;
+    return denominator;
+}
+
+QRect dividedRect(const QRect& rect, int divisor)
+{
+    const QPoint topLeft(rect.x() / divisor, rect.y() / divisor);
+    const QPoint end(divideRoundingUp(rect.x() + rect.width(), divisor), divideRoundingUp(rect.y() + rect.height(), divisor));
+    return QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y()));
+}
+
+// An opaque picture scales as RGB32, which Qt averages without converting first.
+QImage scaledOpaque(QImage picture, QSize size)
+{
+    picture.reinterpretAsFormat(QImage::Format_RGB32);
+    QImage scaled = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    scaled.reinterpretAsFormat(QImage::Format_ARGB32);
+    return scaled;
+}
+
+// JPEG goes to libjpeg directly: it is faster than through Qt, and it tells
+// a cut or corrupt file from a whole one. The clip and the scaling that the
+// transform cannot do exactly are done on its result.
+DecodedPicture decodeJpeg(QFile& file, QSize pictureSize, const DecodeRequest& request)
+{
+    const QRect clip = request.clipRect.isNull() ? QRect(QPoint(0, 0), pictureSize) : request.clipRect;
+    const QSize target = request.scaledSize.isValid() ? request.scaledSize : clip.size();
+    const int denominator = jpegScaleDenominator(clip.size(), target);
+    if (!file.seek(0))
+        return failedDecode(PictureFailure::CannotRead, file.errorString());
+    JpegDecoding decoding = readJpeg(file, denominator);
+    if (decoding.image.isNull())
+        return failedDecode(PictureFailure::Damaged, decoding.damage);
+
+    QImage image = std::move(decoding.image);
+    if (!request.clipRect.isNull())
+        image = image.copy(dividedRect(clip, denominator));
+    if (image.size() != target)
+        image = scaledOpaque(std::move(image), target);
+    DecodedPicture decoded;
+    decoded.image = asArgb96Dpi(std::move(image));
+    return decoded;
+}
+
 } // namespace
 
 PictureInfo readPictureInfo(const QString& path)
@@ -166,6 +223,8 @@ DecodedPicture decodePicture(const QString& path, const DecodeRequest& request)
     const DecodedPicture refused = checkRequest(request, info.size);
     if (!refused.ok())
         return refused;
+    if (info.format == "jpeg")
+        return decodeJpeg(file, info.size, request);
 
     if (!request.clipRect.isNull())
         reader.setClipRect(request.clipRect);
@@ -184,14 +243,10 @@ DecodePlan planDecode(const PictureInfo& info, QSize cropSize, QSize outputSize)
     DecodePlan plan{{}, QRectF(QPointF(0, 0), QSizeF(cropSize))};
     if (info.format != "jpeg" || cropSize.isEmpty() || outputSize.isEmpty() || info.size.isEmpty())
         return plan;
-    // libjpeg scales by 1/2, 1/4 and 1/8 while decoding, at little cost.
-    int divisor = 1;
-    while (divisor < 8 && cropSize.width() >= qint64(outputSize.width()) * divisor * 2
-           && cropSize.height() >= qint64(outputSize.height()) * divisor * 2)
-        divisor *= 2;
+    const int divisor = jpegScaleDenominator(cropSize, outputSize);
     if (divisor == 1)
         return plan;
-    const QSize decoded((info.size.width() + divisor - 1) / divisor, (info.size.height() + divisor - 1) / divisor);
+    const QSize decoded(divideRoundingUp(info.size.width(), divisor), divideRoundingUp(info.size.height(), divisor));
     plan.request.scaledSize = decoded;
     plan.keptRegion = QRectF(0, 0, cropSize.width() * double(decoded.width()) / info.size.width(),
                              cropSize.height() * double(decoded.height()) / info.size.height());

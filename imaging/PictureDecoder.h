@@ -40,7 +40,8 @@ struct DecodedPicture {
 
 PictureInfo readPictureInfo(const QString& path);
 
-// The first frame of a jpeg, gif, png, bmp or tiff file.
+// The first frame of a jpeg, gif, png, bmp or tiff file. A JPEG whose data
+// is cut short or corrupt is refused as damaged, not filled in with grey.
 DecodedPicture decodePicture(const QString& path, const DecodeRequest& request = {});
 
 // What to decode of a picture of declaredSize so that its kept top-left

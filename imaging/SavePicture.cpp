@@ -4,6 +4,7 @@
 #include "imaging/GifWriter.h"
 #include "imaging/JpegWriter.h"
 
+#include <QBuffer>
 #include <QImageWriter>
 #include <QSaveFile>
 
@@ -25,6 +26,24 @@ QString formatLimitProblem(const QByteArray& encoder, QSize size)
     return {};
 }
 
+// Qt's writers are given a memory buffer: their libpng path leaks a row
+// buffer when the device fails, and a failed disk write is told apart from a
+// failed encoding this way. Quality is left at Qt's default, since Qt's PNG
+// writer reads it as compression effort.
+QString encodeWithQt(const QImage& picture, const QByteArray& encoder, QIODevice& device)
+{
+    QBuffer encoded;
+    encoded.open(QIODevice::WriteOnly);
+    QImageWriter writer(&encoded, encoder);
+    if (encoder == "tiff")
+        writer.setCompression(1);   // LZW, as TIFF writers commonly default to
+    if (!writer.write(picture))
+        return writer.errorString();
+    if (device.write(encoded.data()) != encoded.size())
+        return device.errorString();
+    return {};
+}
+
 // Empty on success, else why the encoder failed.
 QString encode(const QImage& picture, const QByteArray& encoder, QIODevice& device)
 {
@@ -32,9 +51,7 @@ QString encode(const QImage& picture, const QByteArray& encoder, QIODevice& devi
         return writeJpeg(picture, 100, device);
     if (encoder == "gif")
         return writeGif(picture, device);
-    // Qt's writers read quality as compression effort, so it is left at their default.
-    QImageWriter writer(&device, encoder);
-    return writer.write(picture) ? QString() : writer.errorString();
+    return encodeWithQt(picture, encoder, device);
 }
 
 bool isDiskFull(const QFileDevice& file)

@@ -5,6 +5,8 @@
 // Everything the worker may ask of whoever shows its progress: the window,
 // the batch command and the tests each implement it. Calls come from the
 // worker thread; an implementation hands them to its own thread as it needs.
+// Once shutdownWorker has been called, no call may wait for the thread that
+// called it, or the two would wait for each other.
 class WorkerHost {
 public:
     virtual ~WorkerHost() = default;

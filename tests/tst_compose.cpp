@@ -4,7 +4,10 @@
 
 #include <QTest>
 
+#include <array>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -310,6 +313,58 @@ private slots:
         Settings settings = plainSettings();
         setText(settings, "Lumo");
         QCOMPARE(drawnArea(textOnly(QSize(200, 100), settings, face)).isEmpty(), !installed);
+    }
+
+    // The batch command composes on several threads at once.
+    void severalThreadsComposeAlike()
+    {
+        QImage source = createBitmap(300, 200);
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 300; ++x)
+                source.setPixel(x, y, qRgb(x % 256, y, (x + y) % 256));
+        }
+        Settings settings = plainSettings();
+        settings.redAdjust = 20;
+        settings.brightnessAdjust = -10;
+        settings.alignment = 1;
+        setText(settings, "Lumo 水印 on every thread");
+        const auto compose = [&] {
+            QImage destination = createBitmap(160, 120);
+            composeWatermark(&source, QRectF(0, 0, 299, 200), &destination, settings, dejaVu());
+            return destination;
+        };
+        const QImage expected = compose();
+        std::array<QImage, 4> results;
+        std::vector<std::thread> threads;
+        for (QImage& result : results)
+            threads.emplace_back([&] { result = compose(); });
+        for (std::thread& thread : threads)
+            thread.join();
+        for (const QImage& result : results)
+            QCOMPARE(result, expected);
+    }
+
+    // Regions the source does not hold are cut to it; ones that are not
+    // finite draw nothing and never reach an integer conversion.
+    void unusableRegions_data()
+    {
+        QTest::addColumn<QRectF>("region");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("empty") << QRectF(0, 0, 0, 0) << false;
+        QTest::newRow("outside") << QRectF(50, 50, 10, 10) << false;
+        QTest::newRow("not a number") << QRectF(0, 0, qQNaN(), 4) << false;
+        QTest::newRow("infinite") << QRectF(-qInf(), 0, qInf(), 4) << false;
+        QTest::newRow("beyond an int") << QRectF(0, 0, 1e12, 1e12) << true;
+    }
+
+    void unusableRegions()
+    {
+        QFETCH(QRectF, region);
+        QFETCH(bool, drawn);
+        const QImage source = filled(QSize(4, 4), qRgb(1, 2, 3));
+        QImage destination = createBitmap(8, 8);
+        composeWatermark(&source, region, &destination, plainSettings(), WatermarkFace{});
+        QCOMPARE(destination.pixel(4, 4), drawn ? qRgb(1, 2, 3) : 0u);
     }
 
     void nothingToDrawInto()

@@ -1,12 +1,18 @@
 #include "imaging/Bitmap.h"
 #include "imaging/PictureDecoder.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
+#include <cstdio>
+
+#include <jpeglib.h>
 
 namespace {
 
@@ -64,6 +70,38 @@ QByteArray bmpHeader(qint32 width, qint32 height)
     return bmp;
 }
 
+struct Ink {
+    int cyan, magenta, yellow, black;   // stored inverted, as Adobe writes them
+};
+
+bool writeInvertedCmykJpeg(const QString& path, QSize size, Ink ink)
+{
+    FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (file == nullptr)
+        return false;
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = JDIMENSION(size.width());
+    info.image_height = JDIMENSION(size.height());
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    QByteArray row;
+    for (int x = 0; x < size.width(); ++x)
+        row.append(char(ink.cyan)).append(char(ink.magenta)).append(char(ink.yellow)).append(char(ink.black));
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW line = reinterpret_cast<JSAMPROW>(row.data());
+        jpeg_write_scanlines(&info, &line, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return std::fclose(file) == 0;
+}
+
 QImage halves(QSize size)
 {
     QImage picture(size, QImage::Format_RGB32);
@@ -104,6 +142,26 @@ class ImagingTest : public QObject {
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             return {};
         return file.fileName();
+    }
+
+    static QByteArray cutShort(const QByteArray& bytes) { return bytes.left(bytes.size() / 2); }
+    static QByteArray withTrailer(const QByteArray& bytes) { return bytes + QByteArray(5000, '\xda'); }
+
+    // Noise, so that the cut falls in the pixel data, far past the header.
+    static QByteArray jpegBytes(bool progressive)
+    {
+        QImage noise(256, 256, QImage::Format_RGB32);
+        QRandomGenerator random(3);
+        for (int y = 0; y < noise.height(); ++y) {
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, random.generate() | 0xff000000u);
+        }
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(progressive);
+        writer.write(noise);
+        return buffer.data();
     }
 
     QString writePicture(const QString& name, const QImage& picture, const char* format)
@@ -170,22 +228,34 @@ private slots:
     void decodesToArgbAt96Dpi_data()
     {
         QTest::addColumn<QByteArray>("format");
-        QTest::newRow("jpeg") << QByteArray("jpeg");
-        QTest::newRow("png") << QByteArray("png");
-        QTest::newRow("bmp") << QByteArray("bmp");
-        QTest::newRow("tiff") << QByteArray("tiff");
+        QTest::addColumn<QImage::Format>("pixels");
+        QTest::addColumn<bool>("progressive");
+        QTest::newRow("jpeg") << QByteArray("jpeg") << QImage::Format_RGB32 << false;
+        QTest::newRow("jpeg, progressive") << QByteArray("jpeg") << QImage::Format_RGB32 << true;
+        QTest::newRow("jpeg, grey") << QByteArray("jpeg") << QImage::Format_Grayscale8 << false;
+        QTest::newRow("png, translucent") << QByteArray("png") << QImage::Format_ARGB32 << false;
+        QTest::newRow("png, grey") << QByteArray("png") << QImage::Format_Grayscale8 << false;
+        QTest::newRow("bmp") << QByteArray("bmp") << QImage::Format_RGB32 << false;
+        QTest::newRow("tiff") << QByteArray("tiff") << QImage::Format_ARGB32 << false;
     }
 
     void decodesToArgbAt96Dpi()
     {
         QFETCH(QByteArray, format);
+        QFETCH(QImage::Format, pixels);
+        QFETCH(bool, progressive);
         if (!QImageWriter::supportedImageFormats().contains(format))
             QSKIP("Qt cannot write this format here");
-        QImage picture = halves(QSize(64, 30));
+        QImage picture = halves(QSize(64, 30)).convertToFormat(pixels);
+        if (picture.hasAlphaChannel())
+            picture.setPixel(40, 10, qRgba(0, 0, 255, 100));
         picture.setDotsPerMeterX(11811);
         // A misleading extension: the content decides.
-        const QString path = writePicture(QStringLiteral("picture.%1.txt").arg(QString::fromLatin1(format)), picture, format);
-        QVERIFY(!path.isEmpty());
+        const QString path = dir.filePath(QStringLiteral("picture.%1.txt").arg(QString::fromLatin1(format)));
+        QImageWriter writer(path, format);
+        writer.setQuality(95);
+        writer.setProgressiveScanWrite(progressive);
+        QVERIFY(writer.write(picture));
 
         const PictureInfo info = readPictureInfo(path);
         QVERIFY2(info.ok(), qPrintable(info.reason));
@@ -196,8 +266,18 @@ private slots:
         QCOMPARE(decoded.image.size(), QSize(64, 30));
         QCOMPARE(decoded.image.format(), QImage::Format_ARGB32);
         QCOMPARE(decoded.image.dotsPerMeterX(), 3780);
-        QVERIFY(nearly(decoded.image.pixel(10, 10), qRgb(255, 0, 0)));
-        QVERIFY(nearly(decoded.image.pixel(50, 10), qRgb(0, 0, 255)));
+        for (QPoint at : {QPoint(10, 10), QPoint(40, 10), QPoint(50, 20)})
+            QVERIFY(nearly(decoded.image.pixel(at), picture.pixel(at)));
+    }
+
+    // Adobe's CMYK JPEGs hold inverted inks; full magenta and yellow is red.
+    void cmykJpeg()
+    {
+        const QString path = dir.filePath(QStringLiteral("cmyk.jpg"));
+        QVERIFY(writeInvertedCmykJpeg(path, QSize(16, 8), {255, 0, 0, 255}));
+        const DecodedPicture decoded = decodePicture(path);
+        QVERIFY2(decoded.ok(), qPrintable(decoded.reason));
+        QVERIFY(nearly(decoded.image.pixel(8, 4), qRgb(255, 0, 0)));
     }
 
     void refusals_data()
@@ -213,12 +293,16 @@ private slots:
         QTest::newRow("png declaring 100000x100000") << QStringLiteral("huge.png") << pngHeader(100000, 100000) << int(PictureFailure::TooLarge);
         QTest::newRow("bmp declaring 100000x100000") << QStringLiteral("huge.bmp") << bmpHeader(100000, 100000) << int(PictureFailure::TooLarge);
         QTest::newRow("bmp just over 2^28 pixels") << QStringLiteral("over.bmp") << bmpHeader(16385, -16384) << int(PictureFailure::TooLarge);
+        QTest::newRow("jpeg cut short") << QStringLiteral("cut.jpg") << cutShort(jpegBytes(false)) << int(PictureFailure::Damaged);
+        QTest::newRow("progressive jpeg cut short") << QStringLiteral("cut-progressive.jpg") << cutShort(jpegBytes(true)) << int(PictureFailure::Damaged);
+        QTest::newRow("jpeg with trailing data") << QStringLiteral("trailer.jpg") << withTrailer(jpegBytes(false)) << int(PictureFailure::None);
         QTest::newRow("png within the limits but empty") << QStringLiteral("empty-data.png") << pngHeader(64, 30) << int(PictureFailure::Damaged);
     }
 
     // The declared size is refused before any pixel buffer exists: a
     // 100000 x 100000 picture would need 40 GB, which the sanitizer build
-    // would refuse to allocate loudly.
+    // would refuse to allocate loudly. A cut file is refused rather than
+    // given back with its missing part grey.
     void refusals()
     {
         QFETCH(QString, name);
@@ -229,8 +313,8 @@ private slots:
         const PictureInfo info = readPictureInfo(path);
         const DecodedPicture decoded = decodePicture(path);
         QCOMPARE(int(decoded.failure), failure);
-        QVERIFY(decoded.image.isNull());
-        QVERIFY(!decoded.reason.isEmpty());
+        QCOMPARE(decoded.image.isNull(), !decoded.ok());
+        QCOMPARE(decoded.reason.isEmpty(), decoded.ok());
         if (failure != int(PictureFailure::Damaged))   // a header alone still gives the size
             QCOMPARE(int(info.failure), failure);
     }

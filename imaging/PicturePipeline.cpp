@@ -1,0 +1,101 @@
+#include "imaging/PicturePipeline.h"
+
+#include "imaging/Bitmap.h"
+#include "imaging/ComposeWatermark.h"
+#include "imaging/PictureDecoder.h"
+#include "imaging/PreviewCanvas.h"
+#include "imaging/RenderGeometry.h"
+#include "imaging/SavePicture.h"
+#include "imaging/WatermarkFace.h"
+
+namespace {
+
+// One picture composed in memory, before anything is saved.
+struct ComposedPicture {
+    PictureInfo info;
+    QImage source;  // the whole source, decoded at the scale the output needs
+    QImage result;  // null when the output size cannot be made
+    PictureOutcome outcome;
+};
+
+void markFailed(PictureOutcome& outcome, PictureStatus status, const QString& reason)
+{
+    outcome.status = status;
+    outcome.reason = reason;
+}
+
+// Reads the declared size first, so that a large JPEG whose output is small
+// is decoded at a reduced scale instead of in full.
+ComposedPicture composePicture(const std::string& sourcePath, const Settings& settings, const WatermarkFace& face)
+{
+    const QString path = QString::fromStdString(sourcePath);
+    ComposedPicture picture;
+    picture.outcome.sourcePath = sourcePath;
+    picture.info = readPictureInfo(path);
+    if (!picture.info.ok()) {
+        markFailed(picture.outcome, PictureStatus::LoadFailed, picture.info.reason);
+        return picture;
+    }
+
+    const RenderGeometry geometry =
+        computeRenderGeometry(picture.info.size.width(), picture.info.size.height(), settings);
+    const DecodePlan plan = planDecode(picture.info, QSize(geometry.cropWidth, geometry.cropHeight),
+                                       QSize(geometry.outWidth, geometry.outHeight));
+    DecodedPicture decoded = decodePicture(path, plan.request);
+    if (!decoded.ok()) {
+        markFailed(picture.outcome, PictureStatus::LoadFailed, decoded.reason);
+        return picture;
+    }
+    picture.source = std::move(decoded.image);
+
+    picture.result = createBitmap(geometry.outWidth, geometry.outHeight);
+    composeWatermark(&picture.source, plan.keptRegion, &picture.result, settings, face);
+    return picture;
+}
+
+void save(ComposedPicture& picture, const std::string& outputPath, const std::string& formatName)
+{
+    if (picture.outcome.failed())
+        return;
+    const SaveResult saved =
+        savePicture(picture.result, QString::fromStdString(outputPath), QString::fromStdString(formatName));
+    if (!saved.saved())
+        markFailed(picture.outcome, PictureStatus::SaveFailed, saved.reason);
+}
+
+// The source as the source box shows it. The decode for the output usually
+// serves; only when it came out smaller than the box is the source decoded
+// again, at the scale the box needs.
+QImage sourceForBox(const ComposedPicture& picture, const std::string& sourcePath)
+{
+    if (picture.source.isNull())
+        return {};
+    const QSize boxSize = fitIntoBox(picture.info.size, sourceBoxTop).size();
+    if (picture.source.width() >= boxSize.width() && picture.source.height() >= boxSize.height())
+        return picture.source;
+    const DecodePlan plan = planDecode(picture.info, picture.info.size, boxSize);
+    const DecodedPicture decoded = decodePicture(QString::fromStdString(sourcePath), plan.request);
+    return decoded.ok() ? decoded.image : picture.source;
+}
+
+} // namespace
+
+PictureOutcome convertPicture(const std::string& sourcePath, const std::string& outputPath,
+                              const std::string& formatName, const Settings& settings,
+                              const WatermarkFace& face)
+{
+    ComposedPicture picture = composePicture(sourcePath, settings, face);
+    save(picture, outputPath, formatName);
+    return picture.outcome;
+}
+
+PictureOutcome renderPicture(const std::string& sourcePath, const std::string& outputPath,
+                             const std::string& formatName, bool preview, const Settings& settings,
+                             const WatermarkFace& face)
+{
+    ComposedPicture picture = composePicture(sourcePath, settings, face);
+    drawPreviewBoxes(sourceForBox(picture, sourcePath), picture.result);
+    if (!preview)
+        save(picture, outputPath, formatName);
+    return picture.outcome;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "settings/Settings.h"
+
+#include <QString>
+
+#include <string>
+
+struct WatermarkFace;
+
+// How one picture ended.
+enum class PictureStatus {
+    Done,        // converted and saved; for a preview, rendered
+    LoadFailed,  // the source could not be read or decoded; nothing was written
+    SaveFailed,  // the result could not be made or written; nothing was written
+};
+
+struct PictureOutcome {
+    std::string sourcePath;
+    PictureStatus status = PictureStatus::Done;
+    QString reason;  // what went wrong, in words for the user; empty when done
+
+    bool failed() const { return status != PictureStatus::Done; }
+};
+
+// One picture from its file to its saved output: reads only the resolution
+// the output needs, computes the geometry, composes, and saves through a
+// temporary file, so an output is either complete or absent. Touches no
+// shared state: several pictures may be converted at once on different
+// threads, and the same source, settings and face always give the same bytes.
+PictureOutcome convertPicture(const std::string& sourcePath, const std::string& outputPath,
+                              const std::string& formatName, const Settings& settings,
+                              const WatermarkFace& face);
+
+// The worker's step for one picture: the conversion above, without the save
+// when preview is set, then both preview boxes on the canvas. What is saved
+// does not depend on the preview being drawn.
+PictureOutcome renderPicture(const std::string& sourcePath, const std::string& outputPath,
+                             const std::string& formatName, bool preview, const Settings& settings,
+                             const WatermarkFace& face);

@@ -1,0 +1,219 @@
+#include "job/JobWorker.h"
+
+#include "imaging/PicturePipeline.h"
+#include "imaging/WatermarkFace.h"
+#include "job/JobControl.h"
+#include "job/OutputNaming.h"
+#include "job/PictureList.h"
+#include "job/WorkerHost.h"
+#include "settings/SharedSettings.h"
+#include "settings/UiText.h"
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cerrno>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::thread workerThread;
+std::atomic<bool> shuttingDown{false};
+
+// The button's text after a conversion, the same in both languages.
+const QString startButtonText = QStringLiteral("Start");
+
+QString fromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// Every choice for one picture, copied as the picture starts, so that a
+// change made meanwhile applies from the next picture on.
+struct PictureChoices {
+    Settings settings;
+    WatermarkFace face;
+};
+
+PictureChoices currentChoices()
+{
+    PictureChoices choices{settingsSnapshot(), {}};
+    updateFontState([&choices](FontState& state) { choices.face = resolveWatermarkFace(state); });
+    return choices;
+}
+
+PictureOutcome renderListedPicture(const std::string& sourcePath, bool preview)
+{
+    const PictureChoices choices = currentChoices();
+    const OutputName output = makeOutputPath(sourcePath, settingsText(choices.settings.outputType));
+    return renderPicture(sourcePath, output.outputPath, output.formatName, preview, choices.settings,
+                         choices.face);
+}
+
+void rebuildPictureList(JobControl& control, WorkerHost& host)
+{
+    // Cleared first: a new source chosen during the rebuild asks for another one.
+    control.rescanPending.store(0);
+    const std::string sourcePath(settingsText(settingsSnapshot().sourcePath));
+    buildPictureList(sourcePath, [&host](const QString& text) { host.setStatus(text); });
+}
+
+void previewPass(JobControl& control, WorkerHost& host)
+{
+    if (control.rescanPending.load())
+        rebuildPictureList(control, host);
+    const std::vector<std::string> pictures = pictureListSnapshot();
+    if (pictures.empty())
+        return;
+    renderListedPicture(pictures.front(), true);
+    host.requestRepaint();
+}
+
+enum class FolderState { Created, AlreadyThere, Failed };
+
+struct OutputFolder {
+    std::string path;
+    FolderState state;
+    QString reason;  // the system's words when it failed
+};
+
+OutputFolder createOutputFolder(const std::string& path)
+{
+    if (::mkdir(path.c_str(), 0777) == 0)
+        return {path, FolderState::Created, {}};
+    int error = errno;
+    if (error == EEXIST) {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            return {path, FolderState::AlreadyThere, {}};
+        error = ENOTDIR;  // something that is not a folder holds the name
+    }
+    return {path, FolderState::Failed, QString::fromStdString(std::generic_category().message(error))};
+}
+
+void returnButtonToStart(JobControl& control, WorkerHost& host)
+{
+    control.jobRunning.store(0);
+    host.setButtonText(startButtonText);
+}
+
+// The "converted" folder of the list, made or confirmed by the user; false
+// when the conversion cannot or must not go on.
+bool outputFolderReady(const OutputFolder& folder, JobControl& control, WorkerHost& host)
+{
+    switch (folder.state) {
+    case FolderState::Created:
+        return true;
+    case FolderState::AlreadyThere:
+        if (host.askYesNo(fromUtf8(folder.path) + u' ' + uiText(5), uiText(6)))
+            return true;
+        // Declined: the button keeps its Stop text until the user presses it.
+        control.jobEvent.reset();
+        return false;
+    case FolderState::Failed:
+        host.setStatus(uiText(43) + u' ' + fromUtf8(folder.path) + QStringLiteral(": ") + folder.reason);
+        returnButtonToStart(control, host);
+        return false;
+    }
+    return false;
+}
+
+struct BatchTally {
+    int attempted = 0;
+    int failed = 0;
+};
+
+// Converts the pictures in order until the list ends, the user stops or the
+// program closes; each picture is finished before any of these is looked at.
+BatchTally convertPictures(const std::vector<std::string>& pictures, JobControl& control, WorkerHost& host)
+{
+    BatchTally tally;
+    control.stopRequested.store(0);
+    for (const std::string& picture : pictures) {
+        if (shuttingDown.load())
+            break;
+        ++tally.attempted;
+        host.setStatus(uiText(7) + QString::number(tally.attempted) + uiText(8));
+        if (renderListedPicture(picture, false).failed())
+            ++tally.failed;
+        host.requestRepaint();
+        if (control.stopRequested.load())
+            break;
+    }
+    return tally;
+}
+
+void reportCompletion(const BatchTally& tally, const std::string& folder, WorkerHost& host)
+{
+    QString status = uiText(9);
+    QString question = uiText(10) + u' ' + fromUtf8(folder);
+    if (tally.failed > 0) {
+        const QString failures = uiText(44) + u' ' + QString::number(tally.failed) + u'/'
+            + QString::number(tally.attempted);
+        status += u' ' + failures;
+        question = failures + u'\n' + question;
+    }
+    host.setStatus(status);
+    if (host.askYesNo(question, uiText(9)))
+        host.openFolder(fromUtf8(folder));
+}
+
+void conversionPass(JobControl& control, WorkerHost& host)
+{
+    // The list is rebuilt before the folder is derived from it, so the folder
+    // always belongs to the pictures that are converted into it.
+    rebuildPictureList(control, host);
+    const std::vector<std::string> pictures = pictureListSnapshot();
+    if (pictures.empty()) {
+        returnButtonToStart(control, host);
+        return;
+    }
+    const std::string outputType(settingsText(settingsSnapshot().outputType));
+    const OutputName first = makeOutputPath(pictures.front(), outputType);
+    const OutputFolder folder = createOutputFolder(outputFolderOf(first.outputPath));
+    if (!outputFolderReady(folder, control, host))
+        return;
+    const BatchTally tally = convertPictures(pictures, control, host);
+    if (shuttingDown.load())
+        return;
+    reportCompletion(tally, folder.path, host);
+    returnButtonToStart(control, host);
+    requestJob(control, false, true);
+}
+
+void jobWorker(WorkerHost& host)
+{
+    JobControl& control = jobControl();
+    while (!shuttingDown.load()) {
+        control.jobEvent.wait();
+        if (shuttingDown.load())
+            break;
+        if (control.previewOnly.load())
+            previewPass(control, host);
+        else
+            conversionPass(control, host);
+    }
+}
+
+} // namespace
+
+void startWorker(WorkerHost& host)
+{
+    if (workerThread.joinable())
+        return;
+    shuttingDown.store(false);
+    workerThread = std::thread(jobWorker, std::ref(host));
+}
+
+void shutdownWorker()
+{
+    if (!workerThread.joinable())
+        return;
+    shuttingDown.store(true);
+    jobControl().stopRequested.store(1);
+    jobControl().jobEvent.set();
+    workerThread.join();
+}

@@ -1,0 +1,503 @@
+#include "imaging/PreviewCanvas.h"
+#include "job/JobControl.h"
+#include "job/JobWorker.h"
+#include "job/PictureList.h"
+#include "job/WorkerHost.h"
+#include "settings/Settings.h"
+#include "settings/SharedSettings.h"
+#include "settings/UiText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+struct HostCall {
+    enum Kind { Status, Button, Question, OpenFolder, Repaint };
+    Kind kind;
+    QString text;
+    QString caption;
+};
+
+using CallLog = std::vector<HostCall>;
+
+// Stands in for the window: answers questions from a script (No once it runs
+// out), records every call, and lets a test act at the moment a status shows.
+class ScriptedHost : public WorkerHost {
+public:
+    void setStatus(const QString& text) override
+    {
+        record({HostCall::Status, text, {}});
+        std::function<void(const QString&)> hook;
+        {
+            std::lock_guard lock(mutex_);
+            hook = onStatus_;
+        }
+        if (hook)
+            hook(text);
+    }
+    void setButtonText(const QString& text) override { record({HostCall::Button, text, {}}); }
+    bool askYesNo(const QString& text, const QString& caption) override
+    {
+        record({HostCall::Question, text, caption});
+        std::lock_guard lock(mutex_);
+        if (answers_.empty())
+            return false;
+        const bool answer = answers_.front();
+        answers_.pop_front();
+        return answer;
+    }
+    void openFolder(const QString& folder) override { record({HostCall::OpenFolder, folder, {}}); }
+    void requestRepaint() override { record({HostCall::Repaint, {}, {}}); }
+
+    void answer(std::initializer_list<bool> answers)
+    {
+        std::lock_guard lock(mutex_);
+        answers_.insert(answers_.end(), answers);
+    }
+    // Runs on the worker thread, after the status was recorded.
+    void onStatus(std::function<void(const QString&)> hook)
+    {
+        std::lock_guard lock(mutex_);
+        onStatus_ = std::move(hook);
+    }
+    CallLog calls() const
+    {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+    // False when the worker did not get there within a generous bound (it hangs).
+    bool waitUntil(const std::function<bool(const CallLog&)>& reached)
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(60), [&] { return reached(calls_); });
+    }
+
+private:
+    void record(HostCall call)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            calls_.push_back(std::move(call));
+        }
+        changed_.notify_all();
+    }
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    CallLog calls_;
+    std::deque<bool> answers_;
+    std::function<void(const QString&)> onStatus_;
+};
+
+QStringList textsOf(const CallLog& calls, HostCall::Kind kind)
+{
+    QStringList texts;
+    for (const HostCall& call : calls) {
+        if (call.kind == kind)
+            texts << call.text;
+    }
+    return texts;
+}
+
+int countOf(const CallLog& calls, HostCall::Kind kind)
+{
+    return int(textsOf(calls, kind).size());
+}
+
+auto repaints(int count)
+{
+    return [count](const CallLog& calls) { return countOf(calls, HostCall::Repaint) >= count; };
+}
+
+auto buttonReset(int count = 1)
+{
+    return [count](const CallLog& calls) { return textsOf(calls, HostCall::Button).count("Start") >= count; };
+}
+
+// Calls made after the first call that matches.
+CallLog callsAfter(const CallLog& calls, HostCall::Kind kind, const QString& text)
+{
+    auto found = std::find_if(calls.begin(), calls.end(),
+                              [&](const HostCall& call) { return call.kind == kind && call.text == text; });
+    return found == calls.end() ? CallLog() : CallLog(found + 1, calls.end());
+}
+
+QString converting(int number)
+{
+    return "Converting" + QString::number(number) + "th picture";
+}
+
+// The state the program starts in: a wake-up pending for the first preview.
+void resetJobControl()
+{
+    JobControl& control = jobControl();
+    control.previewOnly.store(1);
+    control.rescanPending.store(1);
+    control.stopRequested.store(0);
+    control.jobRunning.store(0);
+    control.jobEvent.set();
+}
+
+// What the Start button does.
+void pressStart()
+{
+    jobControl().jobRunning.store(1);
+    requestJob(jobControl(), true, false);
+}
+
+void chooseSource(const QString& path)
+{
+    updateSettings([&](Settings& settings) { storeSettingsText(settings.sourcePath, path.toStdString()); });
+}
+
+void writePicture(const QString& path, QSize size, QRgb colour)
+{
+    QImage picture(size, QImage::Format_ARGB32);
+    picture.fill(colour);
+    QVERIFY(picture.save(path));
+}
+
+QStringList namesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QSize sizeOf(const QString& path)
+{
+    QImageReader reader(path);
+    return reader.read().size();
+}
+
+} // namespace
+
+class JobWorkerTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<ScriptedHost> scriptedHost;
+    ScriptedHost& host() { return *scriptedHost; }
+
+    QString folderPath() const { return dir->path(); }
+    QString convertedPath() const { return dir->filePath("converted"); }
+
+    // A folder of count small pictures a.png, b.png, ... as the source.
+    void makeFolderSource(int count, QSize size = {64, 48})
+    {
+        for (int index = 0; index < count; ++index)
+            writePicture(dir->filePath(QString(QChar('a' + index)) + ".png"), size, 0xFF2060A0);
+        chooseSource(folderPath());
+    }
+
+    // Starts the worker and lets its start-up preview finish.
+    void startAndPreview()
+    {
+        startWorker(host());
+        QVERIFY(host().waitUntil(repaints(1)));
+    }
+
+    void convertAndWait()
+    {
+        pressStart();
+        QVERIFY(host().waitUntil(buttonReset()));
+    }
+
+private slots:
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        scriptedHost = std::make_unique<ScriptedHost>();
+        uiEnglish = 1;
+        resetJobControl();
+        updateSettings([&](Settings& settings) { applyDefaults(settings, folderPath().toStdString()); });
+        startImaging({816, 615});
+    }
+
+    void cleanup()
+    {
+        shutdownWorker();
+        stopImaging();
+    }
+
+    void firstPassPreviewsStartupSourceUnasked()
+    {
+        const QString picture = dir->filePath("Demo.png");
+        writePicture(picture, {400, 300}, 0xFF0000FF);
+        chooseSource(picture);
+        startAndPreview();
+        shutdownWorker();
+
+        const CallLog calls = host().calls();
+        QCOMPARE(textsOf(calls, HostCall::Status), QStringList{"1 Ongoing picture"});
+        QCOMPARE(countOf(calls, HostCall::Question), 0);
+        QVERIFY(!QDir(convertedPath()).exists());
+
+        QImage window(800, 576, QImage::Format_ARGB32);
+        window.fill(Qt::gray);
+        QPainter painter(&window);
+        paintPreview(painter);
+        const QRect place = fitIntoBox({400, 300}, sourceBoxTop);
+        QCOMPARE(window.pixel(place.topLeft()), 0xFF0000FFu);
+        QCOMPARE(window.pixel(place.bottomRight()), 0xFF0000FFu);
+        QCOMPARE(window.pixel(fitIntoBox({400, 300}, destinationBoxTop).topLeft()), 0xFF0000FFu);
+    }
+
+    void startThenPreviewBeforeWakingGivesPreviewOnly()
+    {
+        makeFolderSource(2);
+        pressStart();
+        requestJob(jobControl(), false, true);
+        startAndPreview();
+        shutdownWorker();
+
+        const CallLog calls = host().calls();
+        QCOMPARE(countOf(calls, HostCall::Repaint), 1);
+        QCOMPARE(countOf(calls, HostCall::Question), 0);
+        QVERIFY(!textsOf(calls, HostCall::Status).contains(converting(1)));
+        QVERIFY(!QDir(convertedPath()).exists());
+        QCOMPARE(jobControl().jobRunning.load(), 1);
+    }
+
+    void conversionReportsEachPictureAndOffersFolder_data()
+    {
+        QTest::addColumn<bool>("openFolder");
+        QTest::newRow("folder opened") << true;
+        QTest::newRow("folder not opened") << false;
+    }
+
+    void conversionReportsEachPictureAndOffersFolder()
+    {
+        QFETCH(bool, openFolder);
+        makeFolderSource(3);
+        host().answer({openFolder});
+        startAndPreview();
+        convertAndWait();
+        QVERIFY(host().waitUntil(repaints(5)));  // the worker's own preview follows
+
+        const CallLog calls = host().calls();
+        const QStringList statuses = textsOf(callsAfter(calls, HostCall::Repaint, {}), HostCall::Status);
+        QCOMPARE(statuses, (QStringList{"Searching picture in dir " + folderPath(), "3 Ongoing picture",
+                                        converting(1), converting(2), converting(3), "Convert complete!"}));
+        QCOMPARE(namesIn(convertedPath()), (QStringList{"a.png", "b.png", "c.png"}));
+        QCOMPARE(sizeOf(convertedPath() + "/c.png"), QSize(64, 48));
+
+        const CallLog ending = callsAfter(calls, HostCall::Status, "Convert complete!");
+        QCOMPARE(ending.at(0).kind, HostCall::Question);
+        QCOMPARE(ending.at(0).text, "Convert complete, do you want to go to destination dir? " + convertedPath());
+        QCOMPARE(ending.at(0).caption, QString("Convert complete!"));
+        QCOMPARE(textsOf(ending, HostCall::OpenFolder), openFolder ? QStringList{convertedPath()} : QStringList());
+        QCOMPARE(textsOf(ending, HostCall::Button), QStringList{"Start"});
+        QCOMPARE(ending.back().kind, HostCall::Repaint);
+        QCOMPARE(jobControl().jobRunning.load(), 0);
+        QCOMPARE(jobControl().previewOnly.load(), 1);
+    }
+
+    void existingFolderAsksBeforeOverwriting_data()
+    {
+        QTest::addColumn<bool>("overwrite");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+
+    void existingFolderAsksBeforeOverwriting()
+    {
+        QFETCH(bool, overwrite);
+        makeFolderSource(2);
+        QVERIFY(QDir().mkdir(convertedPath()));
+        host().answer({overwrite, false});
+        startAndPreview();
+        pressStart();
+        if (overwrite)
+            QVERIFY(host().waitUntil(buttonReset()));
+        else
+            QVERIFY(host().waitUntil([](const CallLog& calls) { return countOf(calls, HostCall::Question) == 1; }));
+        shutdownWorker();
+
+        const CallLog calls = host().calls();
+        const QStringList questions = textsOf(calls, HostCall::Question);
+        QCOMPARE(questions.at(0),
+                 convertedPath() + " Destination dir already exists, do you want to overwrite them");
+        QCOMPARE(std::find_if(calls.begin(), calls.end(),
+                              [](const HostCall& call) { return call.kind == HostCall::Question; })->caption,
+                 QString("Warning"));
+        QCOMPARE(namesIn(convertedPath()), overwrite ? (QStringList{"a.png", "b.png"}) : QStringList());
+        QCOMPARE(jobControl().jobRunning.load(), overwrite ? 0 : 1);
+        QCOMPARE(countOf(calls, HostCall::Button), overwrite ? 1 : 0);
+    }
+
+    void stopDuringSecondPictureFinishesIt()
+    {
+        makeFolderSource(5);
+        host().onStatus([](const QString& text) {
+            if (text == converting(2))
+                jobControl().stopRequested.store(1);
+        });
+        startAndPreview();
+        convertAndWait();
+
+        const QStringList statuses = textsOf(host().calls(), HostCall::Status);
+        QVERIFY(!statuses.contains(converting(3)));
+        QCOMPARE(statuses.back(), QString("Convert complete!"));
+        QCOMPARE(countOf(host().calls(), HostCall::Question), 1);
+        QCOMPARE(namesIn(convertedPath()), (QStringList{"a.png", "b.png"}));
+    }
+
+    void failedPicturesAreCountedAndTheRestConverted()
+    {
+        makeFolderSource(3);
+        QFile damaged(dir->filePath("b.png"));
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write("not a picture at all");
+        damaged.close();
+        startAndPreview();
+        convertAndWait();
+
+        const CallLog calls = host().calls();
+        QCOMPARE(namesIn(convertedPath()), (QStringList{"a.png", "c.png"}));
+        QCOMPARE(textsOf(calls, HostCall::Status).back(), QString("Convert complete! Pictures failed: 1/3"));
+        QCOMPARE(textsOf(calls, HostCall::Question).back(),
+                 "Pictures failed: 1/3\nConvert complete, do you want to go to destination dir? " + convertedPath());
+    }
+
+    void folderThatCannotBeMadeIsReportedAndNothingConverted()
+    {
+        makeFolderSource(2);
+        QFile blocker(convertedPath());  // a file where the folder should go
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        startAndPreview();
+        convertAndWait();
+
+        const CallLog calls = host().calls();
+        QCOMPARE(textsOf(calls, HostCall::Status).back(),
+                 "Cannot create destination dir " + convertedPath() + ": Not a directory");
+        QCOMPARE(countOf(calls, HostCall::Question), 0);
+        QVERIFY(!textsOf(calls, HostCall::Status).contains(converting(1)));
+        QVERIFY(QFileInfo(convertedPath()).isFile());
+        QCOMPARE(jobControl().jobRunning.load(), 0);
+    }
+
+    void emptyListConvertsNothingAndAsksNothing()
+    {
+        chooseSource(folderPath());
+        startWorker(host());
+        // Nothing to preview, so no repaint: the count shows the pass is over.
+        QVERIFY(host().waitUntil([](const CallLog& calls) {
+            return textsOf(calls, HostCall::Status).contains("0 Ongoing picture");
+        }));
+        convertAndWait();
+
+        const CallLog calls = host().calls();
+        QCOMPARE(textsOf(calls, HostCall::Status).back(), QString("0 Ongoing picture"));
+        QCOMPARE(countOf(calls, HostCall::Question), 0);
+        QCOMPARE(countOf(calls, HostCall::Repaint), 0);
+        QVERIFY(!QFileInfo::exists(convertedPath()));
+        QCOMPARE(jobControl().jobRunning.load(), 0);
+    }
+
+    void newSourceBeforeStartIsConvertedIntoItsOwnFolder()
+    {
+        makeFolderSource(1);
+        startAndPreview();
+        QTemporaryDir other;
+        writePicture(other.filePath("x.png"), {30, 20}, 0xFF00FF00);
+        chooseSource(other.path());
+        convertAndWait();
+
+        QCOMPARE(namesIn(other.filePath("converted")), QStringList{"x.png"});
+        QVERIFY(!QDir(convertedPath()).exists());
+    }
+
+    void settingsChangedMidwayApplyFromTheNextPicture()
+    {
+        makeFolderSource(3);
+        updateSettings([](Settings& settings) {
+            settings.sameAsSource = 0;
+            settings.destWidth = 40;
+            settings.destHeight = 30;
+        });
+        host().onStatus([](const QString& text) {
+            if (text != converting(2))
+                return;
+            updateSettings([](Settings& settings) {
+                settings.destWidth = 20;
+                settings.destHeight = 15;
+            });
+        });
+        startAndPreview();
+        convertAndWait();
+
+        QCOMPARE(sizeOf(convertedPath() + "/a.png"), QSize(40, 30));
+        QCOMPARE(sizeOf(convertedPath() + "/b.png"), QSize(20, 15));
+        QCOMPARE(sizeOf(convertedPath() + "/c.png"), QSize(20, 15));
+    }
+
+    void listRebuiltElsewhereDuringConversionLeavesItAlone()
+    {
+        makeFolderSource(3);
+        QTemporaryDir otherFolder;
+        const QString elsewhere = otherFolder.filePath("elsewhere.png");
+        writePicture(elsewhere, {10, 10}, 0xFF000000);
+        // As the language switch does, on another thread, while picture 2 is worked on.
+        host().onStatus([elsewhere](const QString& text) {
+            if (text == converting(2)) {
+                std::thread rebuild([elsewhere] { buildPictureList(elsewhere.toStdString(), {}); });
+                rebuild.join();
+            }
+        });
+        startAndPreview();
+        convertAndWait();
+
+        QCOMPARE(namesIn(convertedPath()), (QStringList{"a.png", "b.png", "c.png"}));
+        QCOMPARE(pictureListSnapshot(), std::vector<std::string>{elsewhere.toStdString()});
+    }
+
+    void shutdownDuringConversionEndsCleanly()
+    {
+        makeFolderSource(5, {600, 400});
+        std::mutex mutex;
+        std::condition_variable secondStarted;
+        bool started = false;
+        // Holds picture 2 back until the window has begun to close.
+        host().onStatus([&](const QString& text) {
+            if (text != converting(2))
+                return;
+            {
+                std::lock_guard lock(mutex);
+                started = true;
+            }
+            secondStarted.notify_all();
+            while (!jobControl().stopRequested.load())
+                std::this_thread::yield();
+        });
+        startAndPreview();
+        pressStart();
+        {
+            std::unique_lock lock(mutex);
+            QVERIFY(secondStarted.wait_for(lock, std::chrono::seconds(60), [&] { return started; }));
+        }
+        shutdownWorker();
+        stopImaging();
+
+        QCOMPARE(namesIn(convertedPath()), (QStringList{"a.png", "b.png"}));
+        QCOMPARE(sizeOf(convertedPath() + "/b.png"), QSize(600, 400));
+        QCOMPARE(countOf(host().calls(), HostCall::Question), 0);
+        QCOMPARE(textsOf(host().calls(), HostCall::Status).back(), converting(2));
+    }
+};
+
+QTEST_MAIN(JobWorkerTest)
+#include "tst_jobworker.moc"

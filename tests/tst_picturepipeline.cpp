@@ -1,0 +1,198 @@
+#include "imaging/PicturePipeline.h"
+#include "imaging/PreviewCanvas.h"
+#include "imaging/WatermarkFace.h"
+#include "settings/SharedSettings.h"
+#include "settings/UiText.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+const QRgb red = 0xFFFF0000;
+const QRgb white = 0xFFFFFFFF;
+
+Settings defaultSettings(QSize output)
+{
+    Settings settings{};
+    uiEnglish = 1;
+    applyDefaults(settings, "/");
+    settings.sameAsSource = output.isEmpty() ? 1 : 0;
+    settings.destWidth = output.width();
+    settings.destHeight = output.height();
+    return settings;
+}
+
+WatermarkFace defaultFace()
+{
+    FontState state;
+    return resolveWatermarkFace(state);
+}
+
+// Enough detail for the decoder's reduced scales to differ from a full decode.
+QImage gradientPicture(QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    QLinearGradient gradient(0, 0, size.width(), size.height());
+    gradient.setColorAt(0, Qt::darkBlue);
+    gradient.setColorAt(0.5, Qt::yellow);
+    gradient.setColorAt(1, Qt::darkRed);
+    QPainter(&picture).fillRect(picture.rect(), gradient);
+    return picture;
+}
+
+QImage paintedWindow()
+{
+    QImage window(800, 576, QImage::Format_ARGB32);
+    window.fill(0xFF808080);
+    QPainter painter(&window);
+    paintPreview(painter);
+    return window;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class PicturePipelineTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+
+    std::string pathOf(const QString& name) const { return dir.filePath(name).toStdString(); }
+
+private slots:
+    void init() { startImaging({816, 615}); }
+    void cleanup() { stopImaging(); }
+
+    void previewFillsBothBoxesAndWritesNothing()
+    {
+        QImage source(600, 400, QImage::Format_ARGB32);
+        source.fill(0xFF2040C0);
+        QVERIFY(source.save(dir.filePath("blue.png")));
+        Settings settings = defaultSettings({200, 100});
+        settings.textAlpha = 0;  // keeps the destination one colour
+        const PictureOutcome outcome = renderPicture(pathOf("blue.png"), pathOf("out.png"), "png", true,
+                                                     settings, defaultFace());
+        QVERIFY(!outcome.failed());
+        QVERIFY(!QFile::exists(dir.filePath("out.png")));
+
+        const QImage window = paintedWindow();
+        for (const QRect& interior : {QRect(440, 10, 320, 240), QRect(440, 290, 320, 240)}) {
+            const QRect outline = interior.adjusted(-1, -1, 1, 1);
+            for (const QPoint corner : {outline.topLeft(), outline.topRight(), outline.bottomLeft(), outline.bottomRight()})
+                QCOMPARE(window.pixel(corner), red);
+            QCOMPARE(window.pixel(interior.topLeft()), white);
+            QCOMPARE(window.pixel(interior.bottomRight()), white);
+        }
+        // 600 x 400 is wider than 4:3; the 200 x 100 result keeps its own size.
+        for (const QRect& place : {fitIntoBox({600, 400}, sourceBoxTop), fitIntoBox({200, 100}, destinationBoxTop)}) {
+            QCOMPARE(window.pixel(place.topLeft()), 0xFF2040C0u);
+            QCOMPARE(window.pixel(place.bottomRight()), 0xFF2040C0u);
+            QCOMPARE(window.pixel(place.left(), place.top() - 1), white);
+            QCOMPARE(window.pixel(place.right(), place.bottom() + 1), white);
+        }
+    }
+
+    // The saved bytes may depend on nothing but the picture, the settings and the face.
+    void savedBytesDoNotDependOnThePreview_data()
+    {
+        QTest::addColumn<QSize>("output");
+        QTest::newRow("reduced-scale decode") << QSize(160, 120);
+        QTest::newRow("own size") << QSize();
+    }
+
+    void savedBytesDoNotDependOnThePreview()
+    {
+        QFETCH(QSize, output);
+        QVERIFY(gradientPicture({1600, 1000}).save(dir.filePath("photo.jpg"), "jpeg", 90));
+        const Settings settings = defaultSettings(output);
+        const WatermarkFace face = defaultFace();
+        QVERIFY(!renderPicture(pathOf("photo.jpg"), pathOf("rendered.jpg"), "jpeg", false, settings, face).failed());
+        QVERIFY(!convertPicture(pathOf("photo.jpg"), pathOf("converted.jpg"), "jpeg", settings, face).failed());
+        stopImaging();  // without a canvas nothing changes either
+        QVERIFY(!renderPicture(pathOf("photo.jpg"), pathOf("uncanvassed.jpg"), "jpeg", false, settings, face).failed());
+
+        const QByteArray rendered = fileBytes(dir.filePath("rendered.jpg"));
+        QVERIFY(!rendered.isEmpty());
+        QCOMPARE(fileBytes(dir.filePath("converted.jpg")), rendered);
+        QCOMPARE(fileBytes(dir.filePath("uncanvassed.jpg")), rendered);
+        QCOMPARE(QImage(dir.filePath("rendered.jpg")).size(), output.isEmpty() ? QSize(1600, 1000) : output);
+    }
+
+    void picturesConvertedAtOnceMatchOneAtATime()
+    {
+        QVERIFY(gradientPicture({900, 700}).save(dir.filePath("photo.png")));
+        const Settings settings = defaultSettings({300, 200});
+        const WatermarkFace face = defaultFace();
+        QVERIFY(!convertPicture(pathOf("photo.png"), pathOf("alone.png"), "png", settings, face).failed());
+        std::vector<std::thread> threads;
+        for (int index = 0; index < 3; ++index) {
+            threads.emplace_back([&, index] {
+                convertPicture(pathOf("photo.png"), pathOf(QString("together%1.png").arg(index)), "png", settings, face);
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        const QByteArray alone = fileBytes(dir.filePath("alone.png"));
+        for (int index = 0; index < 3; ++index)
+            QCOMPARE(fileBytes(dir.filePath(QString("together%1.png").arg(index))), alone);
+    }
+
+    void failuresNameTheirKindAndWriteNothing_data()
+    {
+        QTest::addColumn<QByteArray>("sourceBytes");
+        QTest::addColumn<QString>("formatName");
+        QTest::addColumn<int>("status");
+        QByteArray png;
+        {
+            QImage picture(8, 8, QImage::Format_ARGB32);
+            picture.fill(Qt::green);
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            picture.save(&buffer, "png");
+        }
+        QTest::newRow("not a picture") << QByteArray("plain text") << "png" << int(PictureStatus::LoadFailed);
+        QTest::newRow("truncated") << png.left(png.size() / 2) << "png" << int(PictureStatus::LoadFailed);
+        QTest::newRow("no encoder") << png << "tif" << int(PictureStatus::SaveFailed);
+        QTest::newRow("converted") << png << "png" << int(PictureStatus::Done);
+    }
+
+    void failuresNameTheirKindAndWriteNothing()
+    {
+        QFETCH(QByteArray, sourceBytes);
+        QFETCH(QString, formatName);
+        QFETCH(int, status);
+        QFile source(dir.filePath("source.png"));
+        QVERIFY(source.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        source.write(sourceBytes);
+        source.close();
+        QDir(dir.path()).mkdir("converted");
+        const QString output = dir.filePath("converted/source." + formatName);
+        QFile::remove(output);
+
+        const PictureOutcome outcome = renderPicture(pathOf("source.png"), output.toStdString(),
+                                                     formatName.toStdString(), false, defaultSettings({}), defaultFace());
+        QCOMPARE(int(outcome.status), status);
+        QCOMPARE(outcome.sourcePath, pathOf("source.png"));
+        QCOMPARE(outcome.reason.isEmpty(), !outcome.failed());
+        QCOMPARE(QFile::exists(output), !outcome.failed());
+        QCOMPARE(QDir(dir.filePath("converted")).entryList(QDir::Files).size(), outcome.failed() ? 0 : 1);
+    }
+};
+
+QTEST_MAIN(PicturePipelineTest)
+#include "tst_picturepipeline.moc"
