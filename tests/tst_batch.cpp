@@ -1,6 +1,10 @@
 #include "imaging/PicturePipeline.h"
+#include "imaging/PreviewCanvas.h"
 #include "imaging/WatermarkFace.h"
+#include "job/JobControl.h"
+#include "job/JobWorker.h"
 #include "job/OutputNaming.h"
+#include "job/WorkerHost.h"
 #include "settings/Settings.h"
 #include "settings/SettingsFile.h"
 #include "settings/SharedSettings.h"
@@ -12,6 +16,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <condition_variable>
+#include <mutex>
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -68,6 +75,78 @@ BatchResult runBatchOnTerminal(const QStringList& arguments, const QByteArray& a
             QString::fromUtf8(process.readAllStandardError())};
 }
 
+// Stands in for the window while the worker converts: declines every
+// question and lets the test wait for the worker to get somewhere.
+class WaitingHost : public WorkerHost {
+public:
+    void setStatus(const QString&) override {}
+    void setButtonText(const QString& text) override
+    {
+        if (text == QLatin1String("Start"))
+            note([this] { ++conversionsEnded_; });
+    }
+    bool askYesNo(const QString&, const QString&) override { return false; }
+    void openFolder(const QString&) override {}
+    void requestRepaint() override
+    {
+        note([this] { ++repaints_; });
+    }
+
+    void waitForRepaint()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return repaints_ > 0; });
+    }
+    void waitForConversionEnd()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return conversionsEnded_ > 0; });
+    }
+
+private:
+    template <typename Change>
+    void note(Change change)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            change();
+        }
+        changed_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int repaints_ = 0;
+    int conversionsEnded_ = 0;
+};
+
+// What the window does: the settings file loaded for the folder, the start-up
+// preview, then Start, with the worker's job state as at start-up.
+void convertWithWorker(const QString& settingsFile, const QString& folder)
+{
+    updateSettings([&](Settings& settings) {
+        applyDefaults(settings, "/");
+        loadSettings(settings, "/", settingsFile);
+        storeSettingsText(settings.sourcePath, folder.toStdString());
+    });
+    JobControl& control = jobControl();
+    control.previewOnly.store(1);
+    control.rescanPending.store(1);
+    control.stopRequested.store(0);
+    control.jobRunning.store(0);
+    control.jobEvent.set();
+
+    WaitingHost host;
+    startImaging({816, 615});
+    startWorker(host);
+    host.waitForRepaint();
+    control.jobRunning.store(1);
+    requestJob(control, true, false);
+    host.waitForConversionEnd();
+    shutdownWorker();
+    stopImaging();
+}
+
 // Smooth gradients with some edges, so that scaling and colour changes show.
 void writePicture(const QString& path, QSize size)
 {
@@ -120,7 +199,7 @@ private:
 
     QString placeholders(QString argument) const
     {
-        for (const char* name : {"custom", "chinese", "outOfRange"})
+        for (const char* name : {"custom", "unchanged", "chinese", "outOfRange"})
             argument.replace(u'@' + QLatin1String(name), path(QLatin1String(name) + QStringLiteral(".dat")));
         return argument;
     }
@@ -172,6 +251,12 @@ private slots:
         QVERIFY(dir.isValid());
         uiEnglish = 1;
         QVERIFY(saveSettings(customSettings(), path("custom.dat")));
+        Settings unchanged = englishDefaults();
+        unchanged.redAdjust = 25;
+        unchanged.brightnessAdjust = -15;
+        unchanged.textAlpha = 180;
+        unchanged.alignment = 2;
+        QVERIFY(saveSettings(unchanged, path("unchanged.dat")));
         Settings chineseRecord = englishDefaults();
         storeSettingsText(chineseRecord.outputType, lookupTextIn(1, false));
         QVERIFY(saveSettings(chineseRecord, path("chinese.dat")));
@@ -261,6 +346,38 @@ private slots:
         QVERIFY(!output.isEmpty());
         QCOMPARE(output, expectedOutput(source, folder + "/expected", expected, fontFace));
         QVERIFY(output != expectedOutput(source, folder + "/default", englishDefaults(), QString()));
+    }
+
+    void matchesTheWorkersConversionPass_data()
+    {
+        QTest::addColumn<QString>("settingsFile");
+        QTest::newRow("resized to bmp") << "custom";
+        QTest::newRow("source size, formats unchanged") << "unchanged";
+    }
+
+    // Several threads at once in the batch command, one picture after the
+    // other in the worker: the same files, byte for byte.
+    void matchesTheWorkersConversionPass()
+    {
+        QFETCH(QString, settingsFile);
+        const QStringList names{"a.jpg", "b.png", "c.bmp", "d.tiff", "e.jpg"};
+        const QString byWorker = pictureFolder(names);
+        const QString byBatch = pictureFolder(names);
+        writePicture(byWorker + "/e.jpg", {800, 600});
+        writePicture(byBatch + "/e.jpg", {800, 600});
+        const QString file = placeholders(u'@' + settingsFile);
+
+        convertWithWorker(file, byWorker);
+        const BatchResult result = runBatch({"--quiet", "--jobs", "3", "--settings", file, byBatch});
+        QCOMPARE(result.err, QString());
+        QCOMPARE(result.status, 0);
+
+        const QStringList outputs = filesIn(byWorker + "/converted");
+        QCOMPARE(outputs.size(), names.size());
+        QCOMPARE(filesIn(byBatch + "/converted"), outputs);
+        for (const QString& name : outputs)
+            QVERIFY2(fileBytes(byBatch + "/converted/" + name) == fileBytes(byWorker + "/converted/" + name),
+                     qPrintable(name));
     }
 
     void usageErrorsWriteNothing_data()
