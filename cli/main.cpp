@@ -7,6 +7,9 @@
 #include <QGuiApplication>
 #include <QLocale>
 
+#include <climits>
+#include <malloc.h>
+
 namespace {
 
 // Fonts need a GUI application; without a display it runs off-screen.
@@ -26,6 +29,15 @@ void dropQtChatter(QtMsgType type, const QMessageLogContext& context, const QStr
         writeErr(qFormatLogMessage(type, context, message) + u'\n');
 }
 
+// Every picture needs buffers of tens of megabytes. Left to mmap, each is
+// handed back at the end of its picture and faulted in and zeroed afresh by
+// the kernel for the next; kept in the heap, it is simply reused.
+void keepLargeBuffersForReuse()
+{
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+}
+
 void chooseInterfaceLanguage()
 {
     uiEnglish = QLocale::system().language() == QLocale::Chinese ? 0 : 1;
@@ -43,6 +55,7 @@ QByteArrayList rawArguments(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    keepLargeBuffersForReuse();
     qInstallMessageHandler(dropQtChatter);
     runOffscreenWithoutDisplay();
     QGuiApplication application(argc, argv);
