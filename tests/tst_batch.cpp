@@ -498,6 +498,17 @@ private slots:
         QCOMPARE(filesIn(folder), (QStringList{"a.jpg", "converted"}));
     }
 
+    void folderWithoutPicturesWritesNothing()
+    {
+        const QString folder = pictureFolder({});
+        QFile(folder + "/notes.txt").open(QIODevice::WriteOnly);
+
+        const BatchResult result = runBatch({folder});
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.err, "No pictures found in " + folder + "\n");
+        QCOMPARE(filesIn(folder), QStringList{"notes.txt"});
+    }
+
     void corruptPictureFailsAloneAndIsNamed()
     {
         const QString folder = pictureFolder({"a.jpg", "c.png"});
