@@ -120,8 +120,8 @@ private:
     int conversionsEnded_ = 0;
 };
 
-// What the window does: the settings file loaded for the folder, the start-up
-// preview, then Start, with the worker's job state as at start-up.
+// What the window does: the settings file loaded for the folder, the
+// preview of its first picture, then Start.
 void convertWithWorker(const QString& settingsFile, const QString& folder)
 {
     updateSettings([&](Settings& settings) {
@@ -130,11 +130,7 @@ void convertWithWorker(const QString& settingsFile, const QString& folder)
         storeSettingsText(settings.sourcePath, folder.toStdString());
     });
     JobControl& control = jobControl();
-    control.previewOnly.store(1);
-    control.rescanPending.store(1);
-    control.stopRequested.store(0);
-    control.jobRunning.store(0);
-    control.jobEvent.set();
+    requestJob(control, true, true);
 
     WaitingHost host;
     startImaging({816, 615});
