@@ -7,12 +7,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QThread>
 
 #include <algorithm>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -98,7 +98,8 @@ void applyOptions(const BatchOptions& options, Settings& settings)
 QString storeSource(const QByteArray& source, Settings& settings)
 {
     const QString shown = QString::fromUtf8(source);
-    if (!QFileInfo::exists(QFile::decodeName(source)))
+    struct stat status {};
+    if (stat(source.constData(), &status) != 0)   // the bytes as given: the name need not be UTF-8
         return uiText(textCannotFind).arg(shown);
     if (!storeSettingsText(settings.sourcePath, source.toStdString()))
         return uiText(textPathTooLong) + u' ' + shown;
