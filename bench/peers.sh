@@ -199,3 +199,5 @@ for workload in a b; do
         measure "$workload" "$set"
     done
 done
+echo
+echo "Note: libvips draws no watermark (its command line has no text drawing); for (a) it skips the colour step too."
