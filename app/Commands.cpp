@@ -1,0 +1,191 @@
+#include "app/Commands.h"
+
+#include "app/Controls.h"
+#include "app/DialogTemplate.h"
+#include "app/FontChooser.h"
+#include "app/Language.h"
+#include "app/SourceChooser.h"
+#include "job/JobControl.h"
+#include "settings/SharedSettings.h"
+#include "settings/UiText.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QUrl>
+#include <QWidget>
+
+namespace {
+
+using IntField = std::int32_t Settings::*;
+using TextField = char (Settings::*)[settingsTextCapacity];
+
+void requestPreview()
+{
+    requestJob(jobControl(), false, true);
+}
+
+void storeNumber(IntField field, int value)
+{
+    updateSettings([&](Settings& settings) { settings.*field = value; });
+}
+
+void storeText(TextField field, const QString& text)
+{
+    const std::string utf8 = text.toStdString();
+    updateSettings([&](Settings& settings) { storeSettingsText(settings.*field, utf8); });
+}
+
+template <class Control, class Signal, class Handler>
+void onCommand(QWidget& dialog, int id, Signal signal, Handler handler)
+{
+    QObject::connect(control<Control>(dialog, id), signal, &dialog, handler);
+}
+
+// A new source replaces the old one only when it fits the settings field
+// whole; a cut path would name another file or folder.
+bool adoptSource(QWidget& dialog, const QString& path)
+{
+    const std::string utf8 = path.toStdString();
+    if (utf8.size() >= settingsTextCapacity) {
+        showStatus(dialog, uiText(45) + ' ' + path);
+        return false;
+    }
+    updateSettings([&](Settings& settings) { storeSettingsText(settings.sourcePath, utf8); });
+    control<QLineEdit>(dialog, 1001)->setText(path);
+    return true;
+}
+
+void openSource(QWidget& dialog)
+{
+    const QString current = QString::fromStdString(std::string(settingsText(settingsSnapshot().sourcePath)));
+    const std::optional<QString> chosen = chooseSourcePath(&dialog, current);
+    if (chosen && !adoptSource(dialog, *chosen))
+        return;  // the refusal stays readable in the status line
+    // Also after a cancel: the list of the present source is read afresh.
+    requestJob(jobControl(), true, true);
+}
+
+void startOrStop(QWidget& dialog)
+{
+    JobControl& job = jobControl();
+    QPushButton* button = control<QPushButton>(dialog, 1005);
+    if (job.jobRunning.load() == 0) {
+        requestJob(job, true, false);
+        button->setText(uiText(18));
+        job.jobRunning.store(1);
+    } else {
+        job.stopRequested.store(1);
+        button->setText(uiText(17));
+        job.jobRunning.store(0);
+    }
+}
+
+void restoreDefaults(QWidget& dialog)
+{
+    applyDefaultSettings();
+    dialog.update();  // the paint copies the defaults into the controls
+    requestJob(jobControl(), true, true);
+}
+
+void useSameSize(QWidget& dialog, bool same)
+{
+    storeNumber(&Settings::sameAsSource, same ? 1 : 0);
+    control<QLineEdit>(dialog, 1003)->setEnabled(!same);
+    control<QLineEdit>(dialog, 1004)->setEnabled(!same);
+    requestPreview();
+}
+
+void choosePlacement(const QString& itemText)
+{
+    if (const std::optional<int> code = placementCode(itemText))
+        storeNumber(&Settings::alignment, *code);
+    requestPreview();
+}
+
+void chooseWatermarkFont(QWidget& dialog)
+{
+    // From the first opening on, the watermark uses the named face, also when
+    // this opening is cancelled.
+    updateFontState([](FontState& state) { state.chooserOpened = true; });
+    const Settings settings = settingsSnapshot();
+    FontChoice initial;
+    initial.face = QString::fromStdString(fontStateSnapshot().fontFaceName);
+    initial.tenthsOfPoint = settings.fontSize * 10;
+    initial.colour = settings.textColor;
+    const std::optional<FontChoice> choice = runFontChooser(&dialog, initial);
+    if (!choice)
+        return;
+    updateFontState([&](FontState& state) { state.fontFaceName = choice->face.toStdString(); });
+    showFontFace(dialog);
+    updateSettings([&](Settings& settings) {
+        settings.fontSize = pointsFromTenths(choice->tenthsOfPoint);
+        settings.textColor = choice->colour;
+    });
+}
+
+void connectTrackbar(QWidget& dialog, int id, IntField field)
+{
+    QSlider* slider = control<QSlider>(dialog, id);
+    QObject::connect(slider, &QSlider::valueChanged, &dialog, [field](int position) { storeNumber(field, position); });
+    QObject::connect(slider, &QSlider::sliderReleased, &dialog, requestPreview);
+    // Keys, wheel and clicks beside the thumb move it without a drag. The
+    // action is reported before the new position is stored, so the preview
+    // is asked for once the position has been stored.
+    QObject::connect(slider, &QSlider::actionTriggered, &dialog, [slider, &dialog] {
+        if (!slider->isSliderDown())
+            QMetaObject::invokeMethod(&dialog, requestPreview, Qt::QueuedConnection);
+    });
+}
+
+void connectDimension(QWidget& dialog, int id, IntField field)
+{
+    onCommand<QLineEdit>(dialog, id, &QLineEdit::textChanged, [field](const QString& text) {
+        storeNumber(field, readSignedDecimal(text));
+        requestPreview();
+    });
+}
+
+} // namespace
+
+void connectCommands(QWidget& dialog)
+{
+    onCommand<QPushButton>(dialog, 1002, &QPushButton::clicked, [&dialog] { openSource(dialog); });
+    connectDimension(dialog, 1003, &Settings::destWidth);
+    connectDimension(dialog, 1004, &Settings::destHeight);
+    onCommand<QPushButton>(dialog, 1005, &QPushButton::clicked, [&dialog] { startOrStop(dialog); });
+    connectTrackbar(dialog, 1006, &Settings::redAdjust);
+    connectTrackbar(dialog, 1007, &Settings::greenAdjust);
+    connectTrackbar(dialog, 1008, &Settings::blueAdjust);
+    connectTrackbar(dialog, 1009, &Settings::brightnessAdjust);
+    connectTrackbar(dialog, 1010, &Settings::textAlpha);
+    connectTrackbar(dialog, 1015, &Settings::fontSize);
+    onCommand<QLineEdit>(dialog, 1011, &QLineEdit::textChanged, [](const QString& text) {
+        storeText(&Settings::watermarkText, text);
+        requestPreview();
+    });
+    onCommand<QPushButton>(dialog, 1012, &QPushButton::clicked, [&dialog] { restoreDefaults(dialog); });
+    onCommand<QCheckBox>(dialog, 1023, &QCheckBox::clicked, [&dialog](bool same) { useSameSize(dialog, same); });
+    QComboBox* outputTypes = control<QComboBox>(dialog, 1025);
+    onCommand<QComboBox>(dialog, 1025, &QComboBox::activated, [outputTypes](int item) {
+        storeText(&Settings::outputType, outputTypes->itemText(item));  // takes effect at the next conversion
+    });
+    QComboBox* placements = control<QComboBox>(dialog, 1026);
+    onCommand<QComboBox>(dialog, 1026, &QComboBox::activated,
+                         [placements](int item) { choosePlacement(placements->itemText(item)); });
+    onCommand<QPushButton>(dialog, 1028, &QPushButton::clicked, [] { QDesktopServices::openUrl(QUrl(uiText(41))); });
+    onCommand<QPushButton>(dialog, 1032, &QPushButton::clicked, [&dialog] {
+        chooseWatermarkFont(dialog);
+        refreshControls(dialog);  // also asks for the preview
+    });
+    onCommand<QPushButton>(dialog, 1033, &QPushButton::clicked, [&dialog] { switchLanguage(dialog); });
+}
+
+void useDroppedSource(QWidget& dialog, const QString& path)
+{
+    if (adoptSource(dialog, path))
+        requestJob(jobControl(), true, true);
+}

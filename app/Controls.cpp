@@ -1,0 +1,211 @@
+#include "app/Controls.h"
+
+#include "app/DialogTemplate.h"
+#include "job/JobControl.h"
+#include "settings/SharedSettings.h"
+#include "settings/UiText.h"
+
+#include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QDir>
+#include <QIcon>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSlider>
+#include <QWidget>
+
+#include <charconv>
+#include <string>
+
+namespace {
+
+struct TrackbarRange {
+    int id;
+    int minimum;
+    int maximum;
+};
+
+const TrackbarRange trackbarRanges[] = {
+    {1006, -50, 50}, {1007, -50, 50}, {1008, -50, 50}, {1009, -50, 50}, {1010, 0, 255}, {1015, 8, 72},
+};
+
+const QStringList outputFormats = {"jpg", "gif", "png", "bmp", "tiff"};
+
+// Entries in list order; their codes follow from placementCode.
+const int placementEntries[] = {14, 11, 16, 15};
+
+void fillList(QComboBox* list, const QStringList& items)
+{
+    list->clear();
+    list->addItems(items);
+    list->setCurrentIndex(0);
+}
+
+QStringList listItems(const QComboBox* list)
+{
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->itemText(i);
+    return items;
+}
+
+void setTrackbar(QWidget& dialog, int id, int position)
+{
+    control<QSlider>(dialog, id)->setValue(position);
+}
+
+void selectPlacement(QWidget& dialog, int alignment)
+{
+    QComboBox* list = control<QComboBox>(dialog, 1026);
+    const int item = list->findText(uiText(placementEntry(alignment)), Qt::MatchExactly);
+    if (item >= 0)
+        list->setCurrentIndex(item);
+}
+
+void selectOutputType(QWidget& dialog, const QString& outputType)
+{
+    QComboBox* list = control<QComboBox>(dialog, 1025);
+    const int item = outputTypeItem(listItems(list), outputType);
+    if (item >= 0)
+        list->setCurrentIndex(item);
+}
+
+void showSameAsSource(QWidget& dialog, bool sameAsSource)
+{
+    control<QCheckBox>(dialog, 1023)->setChecked(sameAsSource);
+    control<QLineEdit>(dialog, 1003)->setEnabled(!sameAsSource);
+    control<QLineEdit>(dialog, 1004)->setEnabled(!sameAsSource);
+}
+
+QString fieldText(const char (&field)[settingsTextCapacity])
+{
+    const std::string_view text = settingsText(field);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+} // namespace
+
+void initControls(QWidget& dialog)
+{
+    dialog.setWindowIcon(QIcon(QStringLiteral(":/lumo/lumo.png")));
+    for (const TrackbarRange& range : trackbarRanges)
+        control<QSlider>(dialog, range.id)->setRange(range.minimum, range.maximum);
+    fillList(control<QComboBox>(dialog, 1025), QStringList{uiText(1)} + outputFormats);
+    QStringList placements;
+    for (int entry : placementEntries)
+        placements << uiText(entry);
+    fillList(control<QComboBox>(dialog, 1026), placements);
+}
+
+void refreshControls(QWidget& dialog)
+{
+    const Settings settings = settingsSnapshot();
+    setTrackbar(dialog, 1006, settings.redAdjust);
+    setTrackbar(dialog, 1007, settings.greenAdjust);
+    setTrackbar(dialog, 1008, settings.blueAdjust);
+    setTrackbar(dialog, 1009, settings.brightnessAdjust);
+    setTrackbar(dialog, 1010, settings.textAlpha);
+    setTrackbar(dialog, 1015, settings.fontSize);
+    control<QLineEdit>(dialog, 1003)->setText(QString::number(settings.destWidth));
+    control<QLineEdit>(dialog, 1004)->setText(QString::number(settings.destHeight));
+    selectPlacement(dialog, settings.alignment);
+    showSameAsSource(dialog, settings.sameAsSource == 1);
+    selectOutputType(dialog, fieldText(settings.outputType));
+    control<QLineEdit>(dialog, 1011)->setText(fieldText(settings.watermarkText));
+    control<QLineEdit>(dialog, 1001)->setText(fieldText(settings.sourcePath));
+    showFontFace(dialog);
+    dialog.update(swatchLeft, swatchTop, swatchWidth, swatchHeight);
+    requestJob(jobControl(), false, true);
+}
+
+void showStatus(QWidget& dialog, const QString& text)
+{
+    QLineEdit* status = control<QLineEdit>(dialog, 1027);
+    status->setText(text);
+    status->setCursorPosition(0);
+}
+
+void showFontFace(QWidget& dialog)
+{
+    control<QLineEdit>(dialog, 1029)->setText(QString::fromStdString(fontStateSnapshot().fontFaceName));
+}
+
+std::string currentDirectoryText()
+{
+    return QDir::currentPath().toStdString();
+}
+
+void applyDefaultSettings()
+{
+    const std::string currentDirectory = currentDirectoryText();
+    updateSettings([&](Settings& settings) { applyDefaults(settings, currentDirectory); });
+}
+
+int readSignedDecimal(const QString& text)
+{
+    const std::string digits = text.toStdString();
+    int value = 0;
+    const char* end = digits.data() + digits.size();
+    const char* begin = digits.data();
+    if (begin != end && *begin == '+')
+        ++begin;  // from_chars takes a minus sign only
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    if (error != std::errc() || stop != end || begin == end)
+        return 0;
+    return value;
+}
+
+std::optional<int> placementCode(const QString& itemText)
+{
+    struct Placement {
+        int entry;
+        int code;
+    };
+    static const Placement placements[] = {{11, 0}, {14, 3}, {16, 1}, {15, 2}};
+    for (const Placement& placement : placements) {
+        if (itemText == uiText(placement.entry))
+            return placement.code;
+    }
+    return std::nullopt;
+}
+
+int placementEntry(int alignment)
+{
+    switch (alignment) {
+    case 0:
+        return 11;
+    case 1:
+        return 16;
+    case 2:
+        return 15;
+    default:
+        return 14;
+    }
+}
+
+int outputTypeItem(const QStringList& items, const QString& outputType)
+{
+    const int count = int(items.size());
+    for (int step = 1; step <= count; ++step) {
+        const int item = step % count;
+        if (items[item].startsWith(outputType, Qt::CaseInsensitive))
+            return item;
+    }
+    return -1;
+}
+
+void drawColourSwatch(QPainter& painter, std::uint32_t textColor)
+{
+    painter.fillRect(swatchLeft, swatchTop, swatchWidth, swatchHeight, colourFromColorRef(textColor));
+}
+
+QColor colourFromColorRef(std::uint32_t colorRef)
+{
+    return QColor(int(colorRef & 0xFF), int((colorRef >> 8) & 0xFF), int((colorRef >> 16) & 0xFF));
+}
+
+std::uint32_t colorRefFromColour(const QColor& colour)
+{
+    return std::uint32_t(colour.red()) | std::uint32_t(colour.green()) << 8 | std::uint32_t(colour.blue()) << 16;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+#include <span>
+
+class QWidget;
+
+// The kinds of control the main window is made of.
+enum class ControlKind {
+    Edit,
+    DisplayField,         // read-only, framed
+    CentredDisplayField,  // read-only, framed, centred text
+    StatusField,          // read-only, no frame, centred text
+    PushButton,
+    CheckBox,
+    GroupBox,
+    Label,
+    Trackbar,
+    DropDownList,
+};
+
+struct ControlTemplate {
+    int id;
+    ControlKind kind;
+    int textEntry;   // UiText entry of its label, -1 for none
+    QRect units;     // x, y, width, height in dialog units
+};
+
+// One dialog unit is this many pixels in both directions.
+inline constexpr int pixelsPerDialogUnit = 2;
+inline constexpr int clientWidth = 800;
+inline constexpr int clientHeight = 576;
+
+// Every control of the main window in tab order.
+std::span<const ControlTemplate> dialogTemplate();
+
+// Creates the controls as children of dialog, in tab order, each named by its
+// id, labelled in the current language.
+void buildDialogControls(QWidget& dialog);
+
+// Gives every labelled control its text in the current language.
+void relabelControls(QWidget& dialog);
+
+// The control with that id; null when there is none of that type.
+QWidget* findControl(const QWidget& dialog, int id);
+template <class T>
+T* control(const QWidget& dialog, int id)
+{
+    return qobject_cast<T*>(findControl(dialog, id));
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+// Lets the user pick one picture file or a folder, starting at current.
+// Returns the chosen path, or nothing when the user cancelled.
+std::optional<QString> chooseSourcePath(QWidget* owner, const QString& current);

@@ -1,0 +1,93 @@
+#include "app/WindowHost.h"
+
+#include "app/Controls.h"
+#include "app/DialogTemplate.h"
+#include "app/StandardDialogs.h"
+
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+#include <QWidget>
+
+WindowHost::WindowHost(QWidget& dialog) : dialog_(dialog) {}
+
+void WindowHost::setStatus(const QString& text)
+{
+    QMetaObject::invokeMethod(this, [this, text] { showStatus(dialog_, text); }, Qt::QueuedConnection);
+}
+
+void WindowHost::setButtonText(const QString& text)
+{
+    QMetaObject::invokeMethod(
+        this, [this, text] { control<QPushButton>(dialog_, 1005)->setText(text); }, Qt::QueuedConnection);
+}
+
+bool WindowHost::askYesNo(const QString& text, const QString& caption)
+{
+    std::unique_lock lock(mutex_);
+    if (closing_)
+        return false;
+    answer_.reset();
+    QMetaObject::invokeMethod(
+        this, [this, text, caption] { showQuestion(text, caption); }, Qt::QueuedConnection);
+    answered_.wait(lock, [this] { return answer_.has_value() || closing_; });
+    return answer_.value_or(false);
+}
+
+void WindowHost::openFolder(const QString& folder)
+{
+    QMetaObject::invokeMethod(
+        this, [folder] { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); }, Qt::QueuedConnection);
+}
+
+void WindowHost::requestRepaint()
+{
+    // A render may have picked the face it falls back to; show it with the picture.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            showFontFace(dialog_);
+            dialog_.update();
+        },
+        Qt::QueuedConnection);
+}
+
+void WindowHost::closeDown()
+{
+    {
+        std::lock_guard lock(mutex_);
+        closing_ = true;
+    }
+    answered_.notify_all();
+    if (question_)
+        question_->deleteLater();
+}
+
+// Window-modal and without a nested event loop, so the window thread stays
+// free to close down while the question is up.
+void WindowHost::showQuestion(const QString& text, const QString& caption)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (closing_)
+            return;
+    }
+    auto* box = new QMessageBox(QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No, &dialog_);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    labelButton(box->button(QMessageBox::Yes), StandardText::Yes);
+    labelButton(box->button(QMessageBox::No), StandardText::No);
+    connect(box, &QMessageBox::finished, this,
+            [this, box] { answer(box->standardButton(box->clickedButton()) == QMessageBox::Yes); });
+    question_ = box;
+    box->open();
+}
+
+void WindowHost::answer(bool yes)
+{
+    {
+        std::lock_guard lock(mutex_);
+        answer_ = yes;
+    }
+    answered_.notify_all();
+}

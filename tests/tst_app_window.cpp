@@ -1,0 +1,546 @@
+// The window as a Chinese-speaking user meets it: start-up, the controls and
+// their settings, the choosers, a conversion and closing.
+
+#include "AppWindowFixture.h"
+
+#include "app/Controls.h"
+#include "app/WindowPlacement.h"
+#include "job/JobControl.h"
+#include "settings/SettingsFile.h"
+#include "settings/SharedSettings.h"
+#include "settings/UiText.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QFontInfo>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSlider>
+#include <QTreeView>
+
+#include <cstring>
+#include <optional>
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString sourcePathSetting()
+{
+    const Settings settings = settingsSnapshot();
+    return QString::fromStdString(std::string(settingsText(settings.sourcePath)));
+}
+
+void dropPaths(QWidget& window, const QStringList& paths)
+{
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    QMimeData data;
+    data.setUrls(urls);
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    // Straight to the window: the application routes drops only during a drag.
+    static_cast<QObject&>(window).event(&drop);
+}
+
+void clickOk(QWidget* dialog, bool confirm)
+{
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    buttons->button(confirm ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+}
+
+} // namespace
+
+// Records the web pages the window asks the desktop to open.
+class PageRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+    std::optional<AppWindowFixture> fixture;
+
+private slots:
+    void init() { fixture.emplace(); }
+    void cleanup() { fixture.reset(); }
+
+    void centredPosition_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QRect>("reference");
+        QTest::addColumn<QRect>("workArea");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("task bar below") << QSize(806, 605) << QRect(0, 0, 1024, 768) << QRect(0, 0, 1024, 728)
+                                        << QPoint(109, 81);
+        QTest::newRow("larger than the work area") << QSize(806, 605) << QRect(0, 0, 800, 600)
+                                                   << QRect(0, 0, 800, 570) << QPoint(0, 0);
+        QTest::newRow("past the right and bottom edges") << QSize(400, 300) << QRect(600, 500, 1024, 768)
+                                                          << QRect(0, 0, 1024, 728) << QPoint(624, 428);
+    }
+
+    void centredPosition()
+    {
+        QFETCH(QSize, window);
+        QFETCH(QRect, reference);
+        QFETCH(QRect, workArea);
+        QFETCH(QPoint, expected);
+        QCOMPARE(::centredPosition(window, reference, workArea), expected);
+    }
+
+    void outputTypeItem_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("unchanged") << QStringLiteral("保持不变") << 0;
+        QTest::newRow("exact") << QStringLiteral("png") << 3;
+        QTest::newRow("other case") << QStringLiteral("TIFF") << 5;
+        QTest::newRow("prefix") << QStringLiteral("j") << 1;
+        QTest::newRow("unknown") << QStringLiteral("webp") << -1;
+    }
+
+    void outputTypeItem()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, expected);
+        const QStringList items{QStringLiteral("保持不变"), "jpg", "gif", "png", "bmp", "tiff"};
+        QCOMPARE(::outputTypeItem(items, stored), expected);
+    }
+
+    void startInEmptyFolder()
+    {
+        fixture->start();
+        QCOMPARE(fileBytes(fixture->path("Demo.jpg")), fileBytes(":/lumo/Demo.jpg"));
+        QVERIFY(!fileBytes(":/lumo/Demo.jpg").isEmpty());
+        QCOMPARE(fixture->lineEdit(1001)->text(), QDir::currentPath() + "/Demo.jpg");
+        QCOMPARE(fixture->window().windowTitle(), QStringLiteral("Lumo水印精灵"));
+        QCOMPARE(fixture->textOf(1033), QStringLiteral("English"));
+        QCOMPARE(fixture->textOf(1005), QStringLiteral("开始转换"));
+        QTRY_COMPARE(fixture->lineEdit(1027)->text(), QStringLiteral("1 个待转换图片"));
+    }
+
+    void existingDemoPictureIsKept()
+    {
+        QFile demo(fixture->path("Demo.jpg"));
+        QVERIFY(demo.open(QIODevice::WriteOnly));
+        demo.write("not a picture of ours");
+        demo.close();
+        fixture->start();
+        QCOMPARE(fileBytes(fixture->path("Demo.jpg")), QByteArray("not a picture of ours"));
+        QCOMPARE(fixture->lineEdit(1001)->text(), QDir::currentPath() + "/Demo.jpg");
+    }
+
+    void storedSettingsGiveDefaultsButTheColour()
+    {
+        Settings stored{};
+        applyDefaults(stored, "/elsewhere");
+        stored.destWidth = 999;
+        stored.textColor = 0x000000FF;
+        storeSettingsText(stored.watermarkText, "old text");
+        QVERIFY(saveSettings(stored, fixture->path("settings.dat")));
+        fixture->start();
+        const Settings settings = settingsSnapshot();
+        QCOMPARE(settings.destWidth, 160);
+        QCOMPARE(settings.textColor, 0x000000FFu);
+        QCOMPARE(fixture->lineEdit(1003)->text(), QStringLiteral("160"));
+        QCOMPARE(fixture->lineEdit(1011)->text(), QStringLiteral("Lumo水印精灵"));
+        QCOMPARE(fixture->lineEdit(1001)->text(), QDir::currentPath() + "/Demo.jpg");
+        const QImage shown = fixture->window().grab().toImage();
+        QCOMPARE(shown.pixelColor(swatchLeft + 25, swatchTop + 15), QColor(Qt::red));
+    }
+
+    void controlsFollowTheTemplate()
+    {
+        fixture->start();
+        MainDialog& window = fixture->window();
+        QCOMPARE(window.size(), QSize(800, 576));
+        QCOMPARE(window.minimumSize(), window.maximumSize());
+        QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QList<QWidget*> tabStops;
+        for (const ControlTemplate& entry : dialogTemplate()) {
+            QWidget* widget = findControl(window, entry.id);
+            QVERIFY2(widget, qPrintable(QString::number(entry.id)));
+            QCOMPARE(widget->pos(), entry.units.topLeft() * 2);
+            QCOMPARE(widget->width(), entry.units.width() * 2);
+            if (widget->focusPolicy() & Qt::TabFocus)
+                tabStops << widget;
+        }
+        QCOMPARE(tabStops.size(), 21);
+        for (qsizetype i = 0; i + 1 < tabStops.size(); ++i) {
+            QWidget* next = tabStops[i]->nextInFocusChain();
+            while (!(next->focusPolicy() & Qt::TabFocus))
+                next = next->nextInFocusChain();
+            QCOMPARE(next->objectName(), tabStops[i + 1]->objectName());
+        }
+    }
+
+    void placementChoiceSetsAlignment_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("alignment");
+        QTest::newRow("top left") << 1 << QStringLiteral("左上角") << 0;
+        QTest::newRow("centre") << 2 << QStringLiteral("正中间") << 1;
+        QTest::newRow("bottom centre") << 3 << QStringLiteral("正下方") << 2;
+    }
+
+    void placementChoiceSetsAlignment()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, text);
+        QFETCH(int, alignment);
+        fixture->start();
+        auto* list = fixture->control<QComboBox>(1026);
+        QCOMPARE(list->currentText(), QStringLiteral("右下角"));
+        for (int step = 0; step < item; ++step)
+            QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentText(), text);
+        QCOMPARE(settingsSnapshot().alignment, alignment);
+        QTest::keyClick(list, Qt::Key_Home);
+        QCOMPARE(settingsSnapshot().alignment, 3);
+    }
+
+    void outputTypeChoiceIsStored()
+    {
+        fixture->start();
+        auto* list = fixture->control<QComboBox>(1025);
+        QTest::keyClick(list, Qt::Key_End);
+        QCOMPARE(settingsText(settingsSnapshot().outputType), std::string_view("tiff"));
+    }
+
+    void typedSizeIsStored_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("number") << QStringLiteral("640") << 640;
+        QTest::newRow("negative") << QStringLiteral("-5") << -5;
+        QTest::newRow("plus sign") << QStringLiteral("+7") << 7;
+        QTest::newRow("letters") << QStringLiteral("abc") << 0;
+        QTest::newRow("trailing letters") << QStringLiteral("12px") << 0;
+        QTest::newRow("empty") << QString() << 0;
+        QTest::newRow("out of range") << QStringLiteral("99999999999") << 0;
+    }
+
+    void typedSizeIsStored()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, stored);
+        fixture->start();
+        QTest::mouseClick(fixture->control<QCheckBox>(1023), Qt::LeftButton);
+        for (int id : {1003, 1004}) {
+            QLineEdit* edit = fixture->lineEdit(id);
+            QVERIFY(edit->isEnabled());
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClicks(edit, typed);
+        }
+        const Settings settings = settingsSnapshot();
+        QCOMPARE(settings.destWidth, stored);
+        QCOMPARE(settings.destHeight, stored);
+    }
+
+    void sameSizeBoxTogglesTheEdits()
+    {
+        fixture->start();
+        auto* box = fixture->control<QCheckBox>(1023);
+        QVERIFY(box->isChecked());
+        QVERIFY(!fixture->lineEdit(1003)->isEnabled());
+        QTest::mouseClick(box, Qt::LeftButton);
+        QCOMPARE(settingsSnapshot().sameAsSource, 0);
+        QVERIFY(fixture->lineEdit(1003)->isEnabled() && fixture->lineEdit(1004)->isEnabled());
+        QTest::mouseClick(box, Qt::LeftButton);
+        QCOMPARE(settingsSnapshot().sameAsSource, 1);
+        QVERIFY(!fixture->lineEdit(1003)->isEnabled() && !fixture->lineEdit(1004)->isEnabled());
+    }
+
+    void trackbarsStoreTheirPositions()
+    {
+        fixture->start();
+        auto* red = fixture->control<QSlider>(1006);
+        QTest::keyClick(red, Qt::Key_Right);
+        QCOMPARE(settingsSnapshot().redAdjust, 1);
+        QTest::keyClick(red, Qt::Key_End);
+        QCOMPARE(settingsSnapshot().redAdjust, 50);
+        auto* size = fixture->control<QSlider>(1015);
+        QTest::keyClick(size, Qt::Key_Home);
+        QCOMPARE(settingsSnapshot().fontSize, 8);
+    }
+
+    // The destination box follows a keyboard change of a trackbar.
+    void keyboardChangeEndsInPreview()
+    {
+        fixture->start();
+        const QPoint inDestination(600, 300);
+        QTRY_VERIFY(fixture->window().grab().toImage().pixelColor(inDestination) != QColor(Qt::white));
+        const QColor before = fixture->window().grab().toImage().pixelColor(inDestination);
+        QTest::keyClick(fixture->control<QSlider>(1008), Qt::Key_End);
+        QTRY_VERIFY(fixture->window().grab().toImage().pixelColor(inDestination).blue() > before.blue() + 40);
+    }
+
+    void defaultsButtonRestoresSettings()
+    {
+        fixture->start();
+        QTest::keyClick(fixture->control<QSlider>(1006), Qt::Key_End);
+        fixture->lineEdit(1011)->setText(QStringLiteral("另一段文字"));
+        QTest::mouseClick(fixture->control<QPushButton>(1012), Qt::LeftButton);
+        QCOMPARE(settingsSnapshot().redAdjust, 0);
+        QTRY_COMPARE(fixture->lineEdit(1011)->text(), QStringLiteral("Lumo水印精灵"));
+        QCOMPARE(fixture->control<QSlider>(1006)->value(), 0);
+    }
+
+    void startThenStop()
+    {
+        fixture->start();
+        QPushButton* button = fixture->control<QPushButton>(1005);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(button->text(), QStringLiteral("停止"));
+        QCOMPARE(jobControl().jobRunning.load(), 1);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(button->text(), QStringLiteral("开始"));
+        QCOMPARE(jobControl().jobRunning.load(), 0);
+        QCOMPARE(jobControl().stopRequested.load(), 1);
+    }
+
+    void conversionWritesConvertedFolder()
+    {
+        fixture->start();
+        QTest::mouseClick(fixture->control<QPushButton>(1005), Qt::LeftButton);
+        QMessageBox* question = fixture->waitForQuestion();
+        QVERIFY(question);
+        QVERIFY(question->text().startsWith(uiText(10)));
+        QCOMPARE(question->windowTitle(), uiText(9));
+        question->button(QMessageBox::No)->click();
+        QTRY_COMPARE(fixture->textOf(1005), QStringLiteral("Start"));
+        QVERIFY(QFileInfo(fixture->path("converted/Demo.jpg")).isFile());
+        QCOMPARE(jobControl().jobRunning.load(), 0);
+    }
+
+    // Keys behind the worker's question do nothing; closing in the middle of
+    // it answers it No instead of waiting for an answer nobody can give.
+    void closingWhileAskedEndsTheWorker()
+    {
+        fixture->start();
+        QTest::mouseClick(fixture->control<QPushButton>(1005), Qt::LeftButton);
+        QVERIFY(fixture->waitForQuestion());
+        QTest::keyClick(&fixture->window(), Qt::Key_Escape);
+        QVERIFY(fixture->window().isVisible());
+        fixture->window().close();
+        QVERIFY(QFileInfo(fixture->path("settings.dat")).exists());
+    }
+
+    void closingSavesSettings_data()
+    {
+        QTest::addColumn<int>("focus");
+        QTest::addColumn<int>("key");
+        QTest::newRow("close box") << 0 << 0;
+        QTest::newRow("escape") << 1011 << int(Qt::Key_Escape);
+        QTest::newRow("enter in an edit") << 1011 << int(Qt::Key_Return);
+        QTest::newRow("enter in a list") << 1026 << int(Qt::Key_Enter);
+    }
+
+    void closingSavesSettings()
+    {
+        QFETCH(int, focus);
+        QFETCH(int, key);
+        fixture->start();
+        MainDialog& window = fixture->window();
+        QTest::keyClick(fixture->control<QSlider>(1007), Qt::Key_PageUp);
+        if (key == 0) {
+            window.close();
+        } else {
+            QTest::keyClick(findControl(window, focus), Qt::Key(key));
+        }
+        QVERIFY(!window.isVisible());
+        const QByteArray saved = fileBytes(fixture->path("settings.dat"));
+        QCOMPARE(saved.size(), qsizetype(3120));
+        Settings settings{};
+        std::memcpy(&settings, saved.constData(), sizeof settings);
+        QCOMPARE(settings.greenAdjust, fixture->control<QSlider>(1007)->value());
+        QVERIFY(settings.greenAdjust != 0);
+    }
+
+    void enterOnAButtonPressesIt()
+    {
+        fixture->start();
+        QPushButton* language = fixture->control<QPushButton>(1033);
+        QTest::keyClick(language, Qt::Key_Return);
+        QVERIFY(fixture->window().isVisible());
+        QCOMPARE(fixture->window().windowTitle(), QStringLiteral("Lumo Watermark"));
+    }
+
+    void helpOpensThePageOfTheLanguage()
+    {
+        PageRecorder recorder;
+        QDesktopServices::setUrlHandler("https", &recorder, "open");
+        fixture->start();
+        QTest::mouseClick(fixture->control<QPushButton>(1028), Qt::LeftButton);
+        QTest::mouseClick(fixture->control<QPushButton>(1033), Qt::LeftButton);
+        QTest::mouseClick(fixture->control<QPushButton>(1028), Qt::LeftButton);
+        QDesktopServices::unsetUrlHandler("https");
+        QCOMPARE(recorder.opened.size(), 2);
+        QCOMPARE(recorder.opened[0].toString(), QString::fromUtf8(UiText[41].chinese));
+        QCOMPARE(recorder.opened[1].toString(), QString::fromUtf8(UiText[41].english));
+        QVERIFY(recorder.opened[0].path().endsWith("/watermark.htm"));
+        QVERIFY(recorder.opened[1].path().endsWith("/en_watermark.htm"));
+    }
+
+    void fontChooserSetsFaceSizeAndColour_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<int>("fontSize");
+        QTest::addColumn<int>("trackbar");
+        QTest::newRow("half point cut") << QStringLiteral("10.5") << 10 << 10;
+        QTest::newRow("beyond the trackbar") << QStringLiteral("100") << 72 << 72;
+    }
+
+    void fontChooserSetsFaceSizeAndColour()
+    {
+        QFETCH(QString, size);
+        QFETCH(int, fontSize);
+        QFETCH(int, trackbar);
+        fixture->start();
+        QString openedAtSize;
+        onNextModalDialog([&](QWidget* chooser) {
+            auto* sizes = chooser->findChild<QComboBox*>("size");
+            openedAtSize = sizes->currentText();
+            auto* faces = chooser->findChild<QListWidget*>("face");
+            faces->setCurrentItem(faces->findItems("DejaVu Sans", Qt::MatchExactly).value(0));
+            sizes->setEditText(size);
+            chooser->findChild<QComboBox*>("colour")->setCurrentIndex(9);  // red
+            clickOk(chooser, true);
+        });
+        QTest::mouseClick(fixture->control<QPushButton>(1032), Qt::LeftButton);
+        QCOMPARE(openedAtSize, QStringLiteral("20"));
+        QCOMPARE(fixture->lineEdit(1029)->text(), QStringLiteral("DejaVu Sans"));
+        QCOMPARE(fontStateSnapshot().fontFaceName, std::string("DejaVu Sans"));
+        QVERIFY(fontStateSnapshot().chooserOpened);
+        QCOMPARE(fixture->control<QSlider>(1015)->value(), trackbar);
+        const Settings settings = settingsSnapshot();
+        QCOMPARE(settings.fontSize, fontSize);
+        QCOMPARE(settings.textColor, 0x000000FFu);
+    }
+
+    // The chooser opens at the face in use, which the list may show under the
+    // name of the user's language; cancelling changes no setting.
+    void cancelledFontChooserKeepsSettings()
+    {
+        fixture->start();
+        updateFontState([](FontState& state) {
+            state.chooserOpened = false;
+            state.fontFaceName = "WenQuanYi Zen Hei";
+        });
+        updateSettings([](Settings& settings) { settings.textColor = 0x00FF0000; });  // blue
+        const Settings before = settingsSnapshot();
+        QString openedAtFace;
+        QString openedAtColour;
+        onNextModalDialog([&](QWidget* chooser) {
+            const QList<QListWidgetItem*> selected = chooser->findChild<QListWidget*>("face")->selectedItems();
+            openedAtFace = selected.isEmpty() ? QString() : selected.first()->text();
+            openedAtColour = chooser->findChild<QComboBox*>("colour")->currentText();
+            chooser->findChild<QComboBox*>("size")->setEditText("30");
+            clickOk(chooser, false);
+        });
+        QTest::mouseClick(fixture->control<QPushButton>(1032), Qt::LeftButton);
+        QCOMPARE(openedAtFace, QFontInfo(QFont("WenQuanYi Zen Hei")).family());
+        QCOMPARE(openedAtColour, QStringLiteral("蓝色"));
+        const Settings after = settingsSnapshot();
+        QCOMPARE(after.fontSize, before.fontSize);
+        QCOMPARE(after.textColor, before.textColor);
+        QVERIFY(fontStateSnapshot().chooserOpened);
+    }
+
+    // A refresh shows a negative size as it is, so reading it back keeps it.
+    void refreshKeepsNegativeSize()
+    {
+        fixture->start();
+        QTest::mouseClick(fixture->control<QCheckBox>(1023), Qt::LeftButton);
+        QLineEdit* width = fixture->lineEdit(1003);
+        width->selectAll();
+        QTest::keyClicks(width, "-5");
+        onNextModalDialog([](QWidget* chooser) { clickOk(chooser, false); });
+        QTest::mouseClick(fixture->control<QPushButton>(1032), Qt::LeftButton);  // refreshes afterwards
+        QCOMPARE(width->text(), QStringLiteral("-5"));
+        QCOMPARE(settingsSnapshot().destWidth, -5);
+    }
+
+    void sourceChooserSetsTheSource()
+    {
+        fixture->start();
+        QVERIFY(QDir(fixture->folder()).mkdir("photos"));
+        const QString photos = fixture->path("photos");
+        onNextModalDialog([&](QWidget* chooser) {
+            auto* tree = chooser->findChild<QTreeView*>("tree");
+            auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+            tree->setCurrentIndex(model->index(photos));
+            clickOk(chooser, true);
+        });
+        QTest::mouseClick(fixture->control<QPushButton>(1002), Qt::LeftButton);
+        QCOMPARE(sourcePathSetting(), photos);
+        QCOMPARE(fixture->lineEdit(1001)->text(), photos);
+        QTRY_COMPARE(fixture->lineEdit(1027)->text(), QStringLiteral("0 个待转换图片"));
+
+        onNextModalDialog([](QWidget* chooser) { clickOk(chooser, false); });
+        QTest::mouseClick(fixture->control<QPushButton>(1002), Qt::LeftButton);
+        QCOMPARE(sourcePathSetting(), photos);
+    }
+
+    // The chooser opens at the source; the folders it reads in the background
+    // do not pull the user back once they have moved on.
+    void sourceChooserStartsAtTheSource()
+    {
+        fixture->start();
+        const QString demo = fixture->path("Demo.jpg");
+        QString openedAt;
+        onNextModalDialog([&](QWidget* chooser) {
+            auto* tree = chooser->findChild<QTreeView*>("tree");
+            auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+            openedAt = model->filePath(tree->currentIndex());
+            QTest::keyClick(tree, Qt::Key_Left);
+            emit model->layoutChanged();  // as when a folder's sorted listing arrives
+            clickOk(chooser, true);
+        });
+        QTest::mouseClick(fixture->control<QPushButton>(1002), Qt::LeftButton);
+        QCOMPARE(openedAt, demo);
+        QCOMPARE(sourcePathSetting(), fixture->folder());
+    }
+
+    void droppedPathBecomesTheSource_data()
+    {
+        QTest::addColumn<int>("nameLength");
+        QTest::addColumn<bool>("adopted");
+        QTest::newRow("first of three") << 8 << true;
+        QTest::newRow("too long for the settings") << 1100 << false;
+    }
+
+    void droppedPathBecomesTheSource()
+    {
+        QFETCH(int, nameLength);
+        QFETCH(bool, adopted);
+        fixture->start();
+        const QString first = fixture->folder() + '/' + QString(nameLength, 'a');
+        const QString before = sourcePathSetting();
+        dropPaths(fixture->window(), {first, fixture->path("b.jpg"), fixture->path("c.jpg")});
+        QCOMPARE(sourcePathSetting(), adopted ? first : before);
+        QCOMPARE(fixture->lineEdit(1001)->text(), adopted ? first : before);
+        if (!adopted)
+            QCOMPARE(fixture->lineEdit(1027)->text(), uiText(45) + ' ' + first);
+    }
+};
+
+LUMO_APP_TEST_MAIN(WindowTest, "zh_CN.UTF-8")
+
+#include "tst_app_window.moc"
