@@ -115,6 +115,14 @@ void drawWatermarkText(QImage& picture, const Settings& settings, const Watermar
     painter.drawText(whole, text, layout);
 }
 
+void composeWatermarkInPlace(QImage& picture, const Settings& settings, const WatermarkFace& face)
+{
+    if (picture.format() != QImage::Format_ARGB32)
+        picture.convertTo(QImage::Format_ARGB32);
+    applyColorMatrix(picture, picture, buildColorMatrix(settings));
+    drawWatermarkText(picture, settings, face);
+}
+
 void composeWatermark(const QImage* source, const QRectF& keptRegion, QImage* destination,
                       const Settings& settings, const WatermarkFace& face)
 {

@@ -19,5 +19,9 @@ QRgb watermarkTextColor(const Settings& settings);
 void composeWatermark(const QImage* source, const QRectF& keptRegion, QImage* destination,
                       const Settings& settings, const WatermarkFace& face);
 
+// The same result when the whole of picture fills the output at its own
+// size: the colours are adjusted in place, and no second picture is made.
+void composeWatermarkInPlace(QImage& picture, const Settings& settings, const WatermarkFace& face);
+
 // The text part alone: the whole picture is the layout rectangle.
 void drawWatermarkText(QImage& picture, const Settings& settings, const WatermarkFace& face);

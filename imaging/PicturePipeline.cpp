@@ -41,9 +41,17 @@ void markLoadFailed(PictureOutcome& outcome, PictureFailure failure, const QStri
     outcome.reason = loadFailureText(failure) + QStringLiteral(": ") + reason;
 }
 
+bool fillsOutputAsIs(const QImage& source, const QRectF& keptRegion, const RenderGeometry& geometry)
+{
+    return keptRegion == QRectF(source.rect()) && source.size() == QSize(geometry.outWidth, geometry.outHeight);
+}
+
 // Reads the file once, then its declared size, so that a large JPEG whose
-// output is small is decoded at a reduced scale instead of in full.
-ComposedPicture composePicture(const std::string& sourcePath, const Settings& settings, const WatermarkFace& face)
+// output is small is decoded at a reduced scale instead of in full. Unless
+// the source is kept for the source box, an output of the source's own size
+// is composed in the source's pixels, sparing a second picture of that size.
+ComposedPicture composePicture(const std::string& sourcePath, const Settings& settings, const WatermarkFace& face,
+                               bool keepSource)
 {
     ComposedPicture picture;
     picture.outcome.sourcePath = sourcePath;
@@ -71,6 +79,11 @@ ComposedPicture composePicture(const std::string& sourcePath, const Settings& se
     }
     picture.source = std::move(decoded.image);
 
+    if (!keepSource && fillsOutputAsIs(picture.source, plan.keptRegion, geometry)) {
+        picture.result = std::move(picture.source);
+        composeWatermarkInPlace(picture.result, settings, face);
+        return picture;
+    }
     picture.result = createBitmap(geometry.outWidth, geometry.outHeight);
     composeWatermark(&picture.source, plan.keptRegion, &picture.result, settings, face);
     return picture;
@@ -119,7 +132,7 @@ PictureOutcome convertPicture(const std::string& sourcePath, const std::string& 
                               const std::string& formatName, const Settings& settings,
                               const WatermarkFace& face)
 {
-    ComposedPicture picture = composePicture(sourcePath, settings, face);
+    ComposedPicture picture = composePicture(sourcePath, settings, face, false);
     save(picture, outputPath, formatName);
     return picture.outcome;
 }
@@ -128,7 +141,7 @@ PictureOutcome renderPicture(const std::string& sourcePath, const std::string& o
                              const std::string& formatName, bool preview, const Settings& settings,
                              const WatermarkFace& face)
 {
-    ComposedPicture picture = composePicture(sourcePath, settings, face);
+    ComposedPicture picture = composePicture(sourcePath, settings, face, true);
     drawPreviewBoxes(sourceForBox(picture), picture.result);
     if (!preview)
         save(picture, outputPath, formatName);

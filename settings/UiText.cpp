@@ -53,6 +53,69 @@ const UiTextEntry UiText[] = {
     {43, "无法创建目标目录", "Cannot create destination dir"},
     {44, "转换失败的图片：", "Pictures failed:"},
     {45, "路径太长，无法使用：", "Path too long to use:"},
+    // Texts of the batch command.
+    {46,
+     "用法：lumo-batch [选项] SOURCE\n"
+     "给一张图片或一个目录中的每张图片加水印，写入图片旁边的 \"converted\" 目录，与窗口的开始转换相同。\n"
+     "\n"
+     "  --size 宽x高          输出大小（默认：和源图片同样大小）\n"
+     "  --red N, --green N, --blue N, --brightness N\n"
+     "                        颜色调整，-50 … 50（默认 0）\n"
+     "  --text 文字           水印文字（默认：程序名称）\n"
+     "  --font 字体           水印字体（默认：第一个已安装的备选字体）\n"
+     "  --font-size N         8 … 72，按两倍的磅值绘制（默认 20）\n"
+     "  --color #RRGGBB       文字颜色（默认 #000000）\n"
+     "  --opacity N           0 … 255（默认 100）\n"
+     "  --placement 位置      top-left、center、bottom-center 或 bottom-right（默认 bottom-right）\n"
+     "  --type 类型           unchanged、jpg、gif、png、bmp 或 tiff（默认 unchanged）\n"
+     "  --settings 文件       先读入一个 settings.dat 记录，再应用其他选项\n"
+     "  --overwrite           目标目录已存在时不询问，直接写入\n"
+     "  --jobs N              同时转换的图片数（默认：处理器核数）\n"
+     "  --quiet               不显示进度和总结\n"
+     "  --help, --version\n"
+     "\n"
+     "退出状态：0 全部转换，1 有图片失败，2 用法错误，3 拒绝覆盖。\n",
+     "Usage: lumo-batch [OPTIONS] SOURCE\n"
+     "Watermarks a picture, or every picture of a folder, into the folder \"converted\" beside it, as the window's Convert does.\n"
+     "\n"
+     "  --size WxH            output size (default: same size as the source)\n"
+     "  --red N, --green N, --blue N, --brightness N\n"
+     "                        colour adjustments, -50 ... 50 (default 0)\n"
+     "  --text TEXT           watermark text (default: the program's name)\n"
+     "  --font FACE           watermark face (default: the first installed fallback face)\n"
+     "  --font-size N         8 ... 72, drawn at twice that many points (default 20)\n"
+     "  --color #RRGGBB       text colour (default #000000)\n"
+     "  --opacity N           0 ... 255 (default 100)\n"
+     "  --placement P         top-left, center, bottom-center or bottom-right (default bottom-right)\n"
+     "  --type T              unchanged, jpg, gif, png, bmp or tiff (default unchanged)\n"
+     "  --settings FILE       start from a settings.dat record, then apply the other options\n"
+     "  --overwrite           write into an existing \"converted\" folder without asking\n"
+     "  --jobs N              pictures converted at once (default: the number of cores)\n"
+     "  --quiet               no progress and no summary\n"
+     "  --help, --version\n"
+     "\n"
+     "Exit status: 0 all converted, 1 some failed, 2 usage error, 3 overwrite declined.\n"},
+    {47, "运行 \"lumo-batch --help\" 查看用法。", "Try \"lumo-batch --help\"."},
+    {48, "未知选项 %1", "unknown option %1"},
+    {49, "选项 %1 缺少取值", "option %1 needs a value"},
+    {50, "缺少 SOURCE：要转换的图片或目录", "missing SOURCE: the picture or folder to convert"},
+    {51, "多余的参数 %1：只能给出一个 SOURCE", "unexpected argument %1: give one SOURCE only"},
+    {52, "%1：\"%2\" 不是整数", "%1: \"%2\" is not a whole number"},
+    {53, "%1：%2 超出范围 %3 … %4", "%1: %2 is outside %3 ... %4"},
+    {54, "%1：未知取值 \"%2\"，可选：%3", "%1: unknown value \"%2\"; use one of: %3"},
+    {55, "--size：\"%1\" 不是 宽x高 形式（各为 1 … %2）", "--size: \"%1\" is not WIDTHxHEIGHT with each from 1 to %2"},
+    {56, "--color：\"%1\" 不是 #RRGGBB 形式的颜色", "--color: \"%1\" is not a colour of the form #RRGGBB"},
+    {57, "%1：文字超过 %2 字节", "%1: the text is longer than %2 bytes"},
+    {58, "未知字体 \"%1\"。", "unknown font face \"%1\"."},
+    {59, "相近的字体：%1", "Close matches: %1"},
+    {60, "无法读取设置文件 %1：%2", "cannot read the settings file %1: %2"},
+    {61, "找不到 %1", "cannot find %1"},
+    {62, "%1 中没有找到图片", "No pictures found in %1"},
+    {63, "%1 已存在，而标准输入不是终端，无法询问；未写入任何文件。使用 --overwrite 写入该目录。",
+     "%1 already exists and standard input is not a terminal to ask; nothing was written. Use --overwrite to write into it."},
+    {64, "未写入任何文件。", "Nothing was written."},
+    {65, "剩余 %1", "%1 left"},
+    {66, "已转换 %1 个（共 %2 个），失败 %3 个。输出目录：%4", "Converted %1 of %2, failed %3. Output folder: %4"},
 };
 
 const int uiTextCount = int(sizeof(UiText) / sizeof(UiText[0]));

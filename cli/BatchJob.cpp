@@ -1,0 +1,146 @@
+#include "cli/BatchJob.h"
+
+#include "cli/BatchText.h"
+#include "cli/FontMatch.h"
+#include "settings/SettingsFile.h"
+#include "settings/UiText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QThread>
+
+#include <algorithm>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+QString unknownValue(const QString& label, const QString& value, const QStringList& names)
+{
+    return uiText(textUnknownValue).arg(label, value, names.join(QStringLiteral(", ")));
+}
+
+bool isUnchangedInEitherLanguage(std::string_view type)
+{
+    return type == lookupTextIn(1, true) || type == lookupTextIn(1, false);
+}
+
+// A record saved by the window under the other language says "Unchanged"
+// in that language; taken literally it would become a file extension.
+QString checkOutputType(const QString& label, Settings& settings)
+{
+    const std::string_view type = settingsText(settings.outputType);
+    if (isUnchangedInEitherLanguage(type)) {
+        storeSettingsText(settings.outputType, lookupText(1));
+        return {};
+    }
+    const QString name = QString::fromUtf8(type.data(), qsizetype(type.size()));
+    if (name == unchangedTypeName || !outputTypeNames.contains(name))
+        return unknownValue(label + QStringLiteral(" --type"), name, outputTypeNames);
+    return {};
+}
+
+// A settings file is not checked by anyone else, and its values were never
+// limited by the window's controls.
+QString checkLoadedSettings(const QString& file, Settings& settings)
+{
+    const QString label = file + u':';
+    for (const NumberOption& option : numberOptions) {
+        const QString error = rangeError(label + u' ' + QLatin1String(option.name), settings.*(option.field),
+                                         option.minimum, option.maximum);
+        if (!error.isEmpty())
+            return error;
+    }
+    if (settings.alignment < 0 || settings.alignment >= placementNames.size())
+        return unknownValue(label + QStringLiteral(" --placement"), QString::number(settings.alignment), placementNames);
+    if (settings.sameAsSource == 0) {
+        for (const int side : {settings.destWidth, settings.destHeight}) {
+            const QString error = rangeError(label + QStringLiteral(" --size"), side, 1, largestSide);
+            if (!error.isEmpty())
+                return error;
+        }
+    }
+    return checkOutputType(label, settings);
+}
+
+QString loadSettingsFile(const QString& file, Settings& settings)
+{
+    if (!loadSettings(settings, QDir::currentPath().toStdString(), file)) {
+        QFile probe(file);
+        probe.open(QIODevice::ReadOnly);
+        return uiText(textCannotReadSettings).arg(file, probe.errorString());
+    }
+    return checkLoadedSettings(file, settings);
+}
+
+void applyOptions(const BatchOptions& options, Settings& settings)
+{
+    for (const NumberEdit& edit : options.numbers)
+        settings.*(edit.option->field) = edit.value;
+    if (options.size) {
+        settings.destWidth = options.size->width();
+        settings.destHeight = options.size->height();
+        settings.sameAsSource = 0;
+    }
+    if (options.text)
+        storeSettingsText(settings.watermarkText, options.text->toStdString());
+    if (options.textColor)
+        settings.textColor = *options.textColor;
+    if (options.alignment)
+        settings.alignment = *options.alignment;
+    if (options.outputType) {
+        const bool unchanged = *options.outputType == unchangedTypeName;
+        storeSettingsText(settings.outputType, unchanged ? lookupText(1) : options.outputType->toStdString());
+    }
+}
+
+QString storeSource(const QByteArray& source, Settings& settings)
+{
+    const QString shown = QString::fromUtf8(source);
+    struct stat status {};
+    if (stat(source.constData(), &status) != 0)   // the bytes as given: the name need not be UTF-8
+        return uiText(textCannotFind).arg(shown);
+    if (!storeSettingsText(settings.sourcePath, source.toStdString()))
+        return uiText(textPathTooLong) + u' ' + shown;
+    return {};
+}
+
+QString chooseFont(const QString& face, FontState& font)
+{
+    if (face.isEmpty())
+        return {};
+    const QStringList families = QFontDatabase::families();
+    const QString family = installedFamily(face.trimmed(), families);
+    if (family.isEmpty()) {
+        const QStringList close = closeFamilies(face, families);
+        QString message = uiText(textUnknownFont).arg(face);
+        if (!close.isEmpty())
+            message += u' ' + uiText(textCloseFonts).arg(close.join(QStringLiteral(", ")));
+        return message;
+    }
+    font.fontFaceName = family.toStdString();
+    font.chooserOpened = true;
+    return {};
+}
+
+} // namespace
+
+QString prepareBatchJob(const BatchOptions& options, BatchJob& job)
+{
+    applyDefaults(job.settings, QDir::currentPath().toStdString());
+    if (options.settingsFile) {
+        const QString error = loadSettingsFile(*options.settingsFile, job.settings);
+        if (!error.isEmpty())
+            return error;
+    }
+    applyOptions(options, job.settings);
+    job.source = options.source;
+    job.overwrite = options.overwrite;
+    job.quiet = options.quiet;
+    job.jobs = options.jobs > 0 ? options.jobs : std::max(1, QThread::idealThreadCount());
+    QString error = storeSource(options.source, job.settings);
+    if (error.isEmpty())
+        error = chooseFont(options.fontFace, job.font);
+    return error;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "cli/BatchOptions.h"
+#include "settings/Settings.h"
+#include "settings/SharedSettings.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Everything one run of the batch command works with.
+struct BatchJob {
+    Settings settings{};
+    FontState font;        // chooserOpened when --font named a face
+    QByteArray source;
+    bool overwrite = false;
+    bool quiet = false;
+    int jobs = 1;
+};
+
+// The window's defaults, or the --settings file over them, then the other
+// options; the font checked against the installed families. Returns the
+// message of the first problem, empty when the job can run.
+QString prepareBatchJob(const BatchOptions& options, BatchJob& job);

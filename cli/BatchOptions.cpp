@@ -1,0 +1,203 @@
+#include "cli/BatchOptions.h"
+
+#include "cli/BatchText.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+constexpr int mostJobs = 256;
+
+QString wholeNumber(const QString& name, const QString& text, int& value)
+{
+    bool ok = false;
+    value = text.toInt(&ok, 10);
+    return ok ? QString() : uiText(textNotANumber).arg(name, text);
+}
+
+QString boundedNumber(const QString& name, const QString& text, int minimum, int maximum, int& value)
+{
+    const QString error = wholeNumber(name, text, value);
+    return error.isEmpty() ? rangeError(name, value, minimum, maximum) : error;
+}
+
+QString choice(const QString& name, const QString& text, const QStringList& names, int& index)
+{
+    index = int(names.indexOf(text.toLower()));
+    return index >= 0 ? QString() : uiText(textUnknownValue).arg(name, text, names.join(QStringLiteral(", ")));
+}
+
+QString setSize(BatchOptions& options, const QString&, const QString& value)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,9})[xX×](\\d{1,9})$"));
+    const QRegularExpressionMatch match = pattern.match(value);
+    const int width = match.hasMatch() ? match.captured(1).toInt() : 0;
+    const int height = match.hasMatch() ? match.captured(2).toInt() : 0;
+    if (width < 1 || width > largestSide || height < 1 || height > largestSide)
+        return uiText(textBadSize).arg(value, QString::number(largestSide));
+    options.size = QSize(width, height);
+    return {};
+}
+
+QString setText(BatchOptions& options, const QString& name, const QString& value)
+{
+    const int longest = int(settingsTextCapacity) - 1;
+    if (value.toUtf8().size() > longest)
+        return uiText(textTooLong).arg(name, QString::number(longest));
+    options.text = value;
+    return {};
+}
+
+QString setFont(BatchOptions& options, const QString&, const QString& value)
+{
+    if (value.trimmed().isEmpty())
+        return uiText(textUnknownFont).arg(value);
+    options.fontFace = value;
+    return {};
+}
+
+QString setColor(BatchOptions& options, const QString&, const QString& value)
+{
+    static const QRegularExpression pattern(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
+    if (!pattern.match(value).hasMatch())
+        return uiText(textBadColor).arg(value);
+    const std::uint32_t rgb = value.mid(1).toUInt(nullptr, 16);
+    // The record keeps red in the low byte.
+    options.textColor = ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+    return {};
+}
+
+QString setPlacement(BatchOptions& options, const QString& name, const QString& value)
+{
+    int code = 0;
+    const QString error = choice(name, value, placementNames, code);
+    if (error.isEmpty())
+        options.alignment = code;
+    return error;
+}
+
+QString setType(BatchOptions& options, const QString& name, const QString& value)
+{
+    int index = 0;
+    const QString error = choice(name, value, outputTypeNames, index);
+    if (error.isEmpty())
+        options.outputType = outputTypeNames[index];
+    return error;
+}
+
+QString setSettingsFile(BatchOptions& options, const QString&, const QString& value)
+{
+    options.settingsFile = value;
+    return {};
+}
+
+QString setJobs(BatchOptions& options, const QString& name, const QString& value)
+{
+    return boundedNumber(name, value, 1, mostJobs, options.jobs);
+}
+
+struct ValuedOption {
+    const char* name;
+    QString (*apply)(BatchOptions&, const QString& name, const QString& value);
+};
+
+const ValuedOption valuedOptions[] = {
+    {"--size", setSize},
+    {"--text", setText},
+    {"--font", setFont},
+    {"--color", setColor},
+    {"--placement", setPlacement},
+    {"--type", setType},
+    {"--settings", setSettingsFile},
+    {"--jobs", setJobs},
+};
+
+struct FlagOption {
+    const char* name;
+    bool BatchOptions::*field;
+};
+
+const FlagOption flagOptions[] = {
+    {"--help", &BatchOptions::help},
+    {"--version", &BatchOptions::version},
+    {"--overwrite", &BatchOptions::overwrite},
+    {"--quiet", &BatchOptions::quiet},
+};
+
+template <typename Option, std::size_t count>
+const Option* findOption(const Option (&table)[count], const QString& name)
+{
+    for (const Option& option : table) {
+        if (name == QLatin1String(option.name))
+            return &option;
+    }
+    return nullptr;
+}
+
+QString applyNumber(BatchOptions& options, const NumberOption& option, const QString& value)
+{
+    int number = 0;
+    const QString error = boundedNumber(option.name, value, option.minimum, option.maximum, number);
+    if (error.isEmpty())
+        options.numbers.push_back({&option, number});
+    return error;
+}
+
+// One "--name" or "--name=value" at arguments[index]; index moves past what it used.
+QString parseOption(const QByteArrayList& arguments, qsizetype& index, BatchOptions& options)
+{
+    const QString argument = QString::fromUtf8(arguments[index]);
+    const qsizetype equals = argument.indexOf(u'=');
+    const QString name = equals < 0 ? argument : argument.left(equals);
+
+    if (const FlagOption* flag = findOption(flagOptions, name); flag && equals < 0) {
+        options.*(flag->field) = true;
+        return {};
+    }
+    const ValuedOption* valued = findOption(valuedOptions, name);
+    const NumberOption* number = findOption(numberOptions, name);
+    if (!valued && !number)
+        return uiText(textUnknownOption).arg(argument);
+
+    QString value;
+    if (equals >= 0)
+        value = argument.mid(equals + 1);
+    else if (index + 1 < arguments.size())
+        value = QString::fromUtf8(arguments[++index]);
+    else
+        return uiText(textMissingValue).arg(name);
+    return valued ? valued->apply(options, name, value) : applyNumber(options, *number, value);
+}
+
+} // namespace
+
+QString rangeError(const QString& label, int value, int minimum, int maximum)
+{
+    if (value >= minimum && value <= maximum)
+        return {};
+    return uiText(textOutOfRange).arg(label, QString::number(value), QString::number(minimum), QString::number(maximum));
+}
+
+ParsedOptions parseBatchOptions(const QByteArrayList& arguments)
+{
+    ParsedOptions parsed;
+    BatchOptions& options = parsed.options;
+    bool sourceGiven = false;
+    bool optionsEnded = false;
+    for (qsizetype index = 1; index < arguments.size() && parsed.error.isEmpty(); ++index) {
+        const QByteArray& argument = arguments[index];
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && argument.startsWith('-') && argument.size() > 1) {
+            parsed.error = parseOption(arguments, index, options);
+        } else if (sourceGiven) {
+            parsed.error = uiText(textExtraArgument).arg(QString::fromUtf8(argument));
+        } else {
+            options.source = argument;
+            sourceGiven = true;
+        }
+    }
+    if (parsed.error.isEmpty() && !sourceGiven && !options.help && !options.version)
+        parsed.error = uiText(textMissingSource);
+    return parsed;
+}

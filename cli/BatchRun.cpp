@@ -1,0 +1,140 @@
+#include "cli/BatchRun.h"
+
+#include "cli/BatchJob.h"
+#include "cli/BatchProgress.h"
+#include "cli/BatchText.h"
+#include "cli/Console.h"
+#include "imaging/PicturePipeline.h"
+#include "imaging/WatermarkFace.h"
+#include "job/OutputNaming.h"
+#include "job/PictureList.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::atomic<bool> interrupted{false};   // lock-free, so a signal handler may set it
+
+// The first Ctrl-C lets the pictures in hand finish, so that no output is
+// left half-written; a second one ends the process at once.
+void stopAfterCurrentPictures(int signalNumber)
+{
+    interrupted = true;
+    std::signal(signalNumber, SIG_DFL);
+}
+
+QString shown(const std::string& path)
+{
+    return QString::fromUtf8(path);
+}
+
+bool isFolder(const std::string& path)
+{
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::optional<int> confirmExistingFolder(const std::string& folder, bool overwrite)
+{
+    if (overwrite)
+        return std::nullopt;
+    if (!standardInputIsTerminal()) {
+        writeErr(uiText(textOverwriteRefused).arg(shown(folder)) + u'\n');
+        return exitDeclined;
+    }
+    if (askYesNo(shown(folder) + u' ' + uiText(textOverwriteQuestion)))
+        return std::nullopt;
+    writeErr(uiText(textNothingWritten) + u'\n');
+    return exitDeclined;
+}
+
+// Creates the "converted" folder, or asks before writing into one that
+// exists. Returns the exit status when the run must end here.
+std::optional<int> prepareOutputFolder(const std::string& folder, bool overwrite)
+{
+    if (mkdir(folder.c_str(), 0777) == 0)
+        return std::nullopt;
+    int error = errno;
+    if (error == EEXIST) {
+        if (isFolder(folder))
+            return confirmExistingFolder(folder, overwrite);
+        error = ENOTDIR;
+    }
+    writeErr(QStringLiteral("%1 %2: %3\n").arg(uiText(textCannotCreateFolder), shown(folder),
+                                               QString::fromLocal8Bit(std::strerror(error))));
+    return exitSomeFailed;
+}
+
+struct Tally {
+    int converted = 0;
+    int failed = 0;
+};
+
+// Hands the pictures out to jobs threads; each picture is converted on
+// its own, so the outputs do not depend on how many run at once.
+Tally convertAll(const std::vector<std::string>& pictures, const BatchJob& job, const WatermarkFace& face)
+{
+    const std::string outputType(settingsText(job.settings.outputType));
+    std::mutex reportMutex;
+    Progress progress = startProgress(int(pictures.size()), job.quiet);
+    Tally tally;
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t index = next++; index < pictures.size() && !interrupted; index = next++) {
+            const std::string& source = pictures[index];
+            {
+                std::lock_guard lock(reportMutex);
+                reportStarted(progress, source);
+            }
+            const OutputName name = makeOutputPath(source, outputType);
+            const PictureOutcome outcome = convertPicture(source, name.outputPath, name.formatName, job.settings, face);
+            std::lock_guard lock(reportMutex);
+            reportFinished(progress, outcome);
+            ++(outcome.failed() ? tally.failed : tally.converted);
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t helper = 1; helper < std::min(std::size_t(job.jobs), pictures.size()); ++helper)
+            helpers.emplace_back(work);
+        work();
+    }
+    endProgress(progress);
+    return tally;
+}
+
+} // namespace
+
+int runBatch(const BatchJob& job)
+{
+    const std::vector<std::string> pictures = listPictures(job.source.toStdString(), [](const QString&) {});
+    if (pictures.empty()) {
+        writeErr(uiText(textNoPictures).arg(QString::fromUtf8(job.source)) + u'\n');
+        return exitConverted;
+    }
+    const std::string outputType(settingsText(job.settings.outputType));
+    const std::string folder = outputFolderOf(makeOutputPath(pictures.front(), outputType).outputPath);
+    if (const std::optional<int> stop = prepareOutputFolder(folder, job.overwrite))
+        return *stop;
+
+    // Resolved once, before any thread starts, so every picture is drawn
+    // with the same face.
+    FontState font = job.font;
+    const WatermarkFace face = resolveWatermarkFace(font);
+    std::signal(SIGINT, stopAfterCurrentPictures);
+    std::signal(SIGTERM, stopAfterCurrentPictures);
+    const Tally tally = convertAll(pictures, job, face);
+    if (!job.quiet)
+        writeOut(uiText(textSummary).arg(QString::number(tally.converted), QString::number(pictures.size()),
+                                         QString::number(tally.failed), shown(folder)) + u'\n');
+    const bool allConverted = tally.converted == int(pictures.size());
+    return allConverted ? exitConverted : exitSomeFailed;
+}

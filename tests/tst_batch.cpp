@@ -1,0 +1,552 @@
+#include "imaging/PicturePipeline.h"
+#include "imaging/PreviewCanvas.h"
+#include "imaging/WatermarkFace.h"
+#include "job/JobControl.h"
+#include "job/JobWorker.h"
+#include "job/OutputNaming.h"
+#include "job/WorkerHost.h"
+#include "settings/Settings.h"
+#include "settings/SettingsFile.h"
+#include "settings/SharedSettings.h"
+#include "settings/UiText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <condition_variable>
+#include <mutex>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(Settings)
+
+namespace {
+
+struct BatchResult {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+const QString english = QStringLiteral("C.UTF-8");
+const QString chinese = QStringLiteral("zh_CN.UTF-8");
+
+// Standard input is a pipe, never a terminal: questions cannot be asked.
+BatchResult runBatch(const QStringList& arguments, const QString& language = english)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LANG", language);
+    environment.insert("LC_ALL", language);
+    environment.remove("LANGUAGE");
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(LUMO_BATCH_PATH), arguments);
+    process.closeWriteChannel();
+    process.waitForFinished(-1);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+// As runBatch, with standard input a terminal on which answer is typed.
+BatchResult runBatchOnTerminal(const QStringList& arguments, const QByteArray& answer)
+{
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0)
+        return {};
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", english);
+    process.setProcessEnvironment(environment);
+    process.setStandardInputFile(QString::fromLocal8Bit(ptsname(terminal)));
+    process.start(QStringLiteral(LUMO_BATCH_PATH), arguments);
+    // The terminal keeps the typed line until the program reads it.
+    const bool typed = write(terminal, answer.constData(), size_t(answer.size())) == answer.size();
+    process.waitForFinished(-1);
+    close(terminal);
+    if (!typed)
+        return {};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+// Stands in for the window while the worker converts: declines every
+// question and lets the test wait for the worker to get somewhere.
+class WaitingHost : public WorkerHost {
+public:
+    void setStatus(const QString&) override {}
+    void setButtonText(const QString& text) override
+    {
+        if (text == QLatin1String("Start"))
+            note([this] { ++conversionsEnded_; });
+    }
+    bool askYesNo(const QString&, const QString&) override { return false; }
+    void openFolder(const QString&) override {}
+    void requestRepaint() override
+    {
+        note([this] { ++repaints_; });
+    }
+
+    void waitForRepaint()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return repaints_ > 0; });
+    }
+    void waitForConversionEnd()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return conversionsEnded_ > 0; });
+    }
+
+private:
+    template <typename Change>
+    void note(Change change)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            change();
+        }
+        changed_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int repaints_ = 0;
+    int conversionsEnded_ = 0;
+};
+
+// What the window does: the settings file loaded for the folder, the
+// preview of its first picture, then Start.
+void convertWithWorker(const QString& settingsFile, const QString& folder)
+{
+    updateSettings([&](Settings& settings) {
+        applyDefaults(settings, "/");
+        loadSettings(settings, "/", settingsFile);
+        storeSettingsText(settings.sourcePath, folder.toStdString());
+    });
+    JobControl& control = jobControl();
+    requestJob(control, true, true);
+
+    WaitingHost host;
+    startImaging({816, 615});
+    startWorker(host);
+    host.waitForRepaint();
+    control.jobRunning.store(1);
+    requestJob(control, true, false);
+    host.waitForConversionEnd();
+    shutdownWorker();
+    stopImaging();
+}
+
+// Smooth gradients with some edges, so that scaling and colour changes show.
+void writePicture(const QString& path, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 255 / size.width(), y * 255 / size.height(), ((x / 8 + y / 8) % 2) * 200));
+    }
+    QVERIFY(image.save(path, nullptr, 95));
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+Settings englishDefaults()
+{
+    Settings settings{};
+    applyDefaults(settings, "/");
+    return settings;
+}
+
+} // namespace
+
+class BatchTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    int folders = 0;
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    // A fresh folder holding the named pictures, each a little different in size.
+    QString pictureFolder(const QStringList& names)
+    {
+        const QString folder = path(QStringLiteral("run%1").arg(++folders));
+        QDir().mkpath(folder);
+        for (int step = 0; step < names.size(); ++step)
+            writePicture(folder + u'/' + names[step], QSize(96 + 8 * step, 64 + 4 * step));
+        return folder;
+    }
+
+    QString placeholders(QString argument) const
+    {
+        for (const char* name : {"custom", "unchanged", "chinese", "outOfRange"})
+            argument.replace(u'@' + QLatin1String(name), path(QLatin1String(name) + QStringLiteral(".dat")));
+        return argument;
+    }
+
+    QStringList withPaths(const QStringList& arguments) const
+    {
+        QStringList replaced;
+        for (const QString& argument : arguments)
+            replaced << placeholders(argument);
+        return replaced;
+    }
+
+    static Settings customSettings()
+    {
+        Settings settings = englishDefaults();
+        settings.redAdjust = -30;
+        settings.greenAdjust = 10;
+        settings.blueAdjust = -5;
+        settings.brightnessAdjust = 20;
+        settings.textAlpha = 200;
+        settings.fontSize = 12;
+        settings.alignment = 1;
+        settings.sameAsSource = 0;
+        settings.destWidth = 48;
+        settings.destHeight = 36;
+        settings.textColor = 0x0000FF00;
+        storeSettingsText(settings.outputType, "bmp");
+        storeSettingsText(settings.watermarkText, "Saved");
+        return settings;
+    }
+
+    static QByteArray expectedOutput(const QString& source, const QString& scratch, const Settings& settings,
+                                     const QString& fontFace)
+    {
+        FontState font;
+        if (!fontFace.isEmpty())
+            font = FontState{fontFace.toStdString(), true};
+        const WatermarkFace face = resolveWatermarkFace(font);
+        const OutputName name = makeOutputPath(source.toStdString(), settingsText(settings.outputType));
+        QDir().mkpath(scratch);
+        const std::string output = scratch.toStdString() + "/expected";
+        const PictureOutcome outcome = convertPicture(source.toStdString(), output, name.formatName, settings, face);
+        return outcome.failed() ? QByteArray() : fileBytes(QString::fromStdString(output));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        uiEnglish = 1;
+        QVERIFY(saveSettings(customSettings(), path("custom.dat")));
+        Settings unchanged = englishDefaults();
+        unchanged.redAdjust = 25;
+        unchanged.brightnessAdjust = -15;
+        unchanged.textAlpha = 180;
+        unchanged.alignment = 2;
+        QVERIFY(saveSettings(unchanged, path("unchanged.dat")));
+        Settings chineseRecord = englishDefaults();
+        storeSettingsText(chineseRecord.outputType, lookupTextIn(1, false));
+        QVERIFY(saveSettings(chineseRecord, path("chinese.dat")));
+        Settings outOfRange = englishDefaults();
+        outOfRange.redAdjust = 80;
+        QVERIFY(saveSettings(outOfRange, path("outOfRange.dat")));
+    }
+
+    void optionTakesEffect_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Settings>("expected");
+        QTest::addColumn<QString>("fontFace");
+        QTest::addColumn<QString>("outputName");
+
+        const Settings defaults = englishDefaults();
+        auto edited = [&](auto edit) {
+            Settings settings = defaults;
+            edit(settings);
+            return settings;
+        };
+        QTest::newRow("size") << QStringList{"--size", "40x30"}
+                              << edited([](Settings& s) { s.sameAsSource = 0, s.destWidth = 40, s.destHeight = 30; })
+                              << QString() << "a.png";
+        QTest::newRow("red") << QStringList{"--red", "20"} << edited([](Settings& s) { s.redAdjust = 20; })
+                             << QString() << "a.png";
+        QTest::newRow("green") << QStringList{"--green=-20"} << edited([](Settings& s) { s.greenAdjust = -20; })
+                               << QString() << "a.png";
+        QTest::newRow("blue") << QStringList{"--blue", "50"} << edited([](Settings& s) { s.blueAdjust = 50; })
+                              << QString() << "a.png";
+        QTest::newRow("brightness") << QStringList{"--brightness", "-10"}
+                                    << edited([](Settings& s) { s.brightnessAdjust = -10; }) << QString() << "a.png";
+        QTest::newRow("text") << QStringList{"--text", "Ünïcode 水印"}
+                              << edited([](Settings& s) { storeSettingsText(s.watermarkText, "Ünïcode 水印"); })
+                              << QString() << "a.png";
+        QTest::newRow("font") << QStringList{"--font", "dejavu serif"} << defaults << "DejaVu Serif" << "a.png";
+        QTest::newRow("font size") << QStringList{"--font-size", "8"} << edited([](Settings& s) { s.fontSize = 8; })
+                                   << QString() << "a.png";
+        QTest::newRow("color") << QStringList{"--color", "#FF0000"}
+                               << edited([](Settings& s) { s.textColor = 0x000000FF; }) << QString() << "a.png";
+        QTest::newRow("opacity") << QStringList{"--opacity", "255"} << edited([](Settings& s) { s.textAlpha = 255; })
+                                 << QString() << "a.png";
+        QTest::newRow("top left") << QStringList{"--placement", "top-left"}
+                                  << edited([](Settings& s) { s.alignment = 0; }) << QString() << "a.png";
+        QTest::newRow("center") << QStringList{"--placement", "center"} << edited([](Settings& s) { s.alignment = 1; })
+                                << QString() << "a.png";
+        QTest::newRow("bottom center") << QStringList{"--placement", "bottom-center"}
+                                       << edited([](Settings& s) { s.alignment = 2; }) << QString() << "a.png";
+        for (const char* type : {"jpg", "gif", "bmp", "tiff"}) {
+            QTest::addRow("type %s", type) << QStringList{"--type", type}
+                                           << edited([&](Settings& s) { storeSettingsText(s.outputType, type); })
+                                           << QString() << QStringLiteral("a.") + type;
+        }
+        QTest::newRow("settings file") << QStringList{"--settings", "@custom"} << customSettings() << QString()
+                                       << "a.bmp";
+        QTest::newRow("options after the settings file")
+            << QStringList{"--red", "40", "--settings", "@custom", "--type", "unchanged"}
+            << [] {
+                   Settings s = customSettings();
+                   s.redAdjust = 40;
+                   storeSettingsText(s.outputType, "Unchanged");
+                   return s;
+               }()
+            << QString() << "a.png";
+        QTest::newRow("size clears the file's same size") << QStringList{"--settings", "@chinese", "--size", "30x40"}
+            << edited([](Settings& s) { s.sameAsSource = 0, s.destWidth = 30, s.destHeight = 40; })
+            << QString() << "a.png";
+    }
+
+    // Each option reaches the picture: the output is what the pipeline
+    // makes of the expected settings, and differs from the default output.
+    void optionTakesEffect()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(Settings, expected);
+        QFETCH(QString, fontFace);
+        QFETCH(QString, outputName);
+
+        const QString folder = pictureFolder({"a.png"});
+        const QString source = folder + "/a.png";
+        const BatchResult result = runBatch(withPaths(arguments) << "--quiet" << source);
+        QCOMPARE(result.err, QString());
+        QCOMPARE(result.status, 0);
+        QCOMPARE(filesIn(folder + "/converted"), QStringList{outputName});
+
+        const QByteArray output = fileBytes(folder + "/converted/" + outputName);
+        QVERIFY(!output.isEmpty());
+        QCOMPARE(output, expectedOutput(source, folder + "/expected", expected, fontFace));
+        QVERIFY(output != expectedOutput(source, folder + "/default", englishDefaults(), QString()));
+    }
+
+    void matchesTheWorkersConversionPass_data()
+    {
+        QTest::addColumn<QString>("settingsFile");
+        QTest::newRow("resized to bmp") << "custom";
+        QTest::newRow("source size, formats unchanged") << "unchanged";
+    }
+
+    // Several threads at once in the batch command, one picture after the
+    // other in the worker: the same files, byte for byte.
+    void matchesTheWorkersConversionPass()
+    {
+        QFETCH(QString, settingsFile);
+        const QStringList names{"a.jpg", "b.png", "c.bmp", "d.tiff", "e.jpg"};
+        const QString byWorker = pictureFolder(names);
+        const QString byBatch = pictureFolder(names);
+        writePicture(byWorker + "/e.jpg", {800, 600});
+        writePicture(byBatch + "/e.jpg", {800, 600});
+        const QString file = placeholders(u'@' + settingsFile);
+
+        convertWithWorker(file, byWorker);
+        const BatchResult result = runBatch({"--quiet", "--jobs", "3", "--settings", file, byBatch});
+        QCOMPARE(result.err, QString());
+        QCOMPARE(result.status, 0);
+
+        const QStringList outputs = filesIn(byWorker + "/converted");
+        QCOMPARE(outputs.size(), names.size());
+        QCOMPARE(filesIn(byBatch + "/converted"), outputs);
+        for (const QString& name : outputs)
+            QVERIFY2(fileBytes(byBatch + "/converted/" + name) == fileBytes(byWorker + "/converted/" + name),
+                     qPrintable(name));
+    }
+
+    void usageErrorsWriteNothing_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("no source") << QStringList{} << english << "missing SOURCE";
+        QTest::newRow("no source, Chinese") << QStringList{} << chinese << "缺少 SOURCE";
+        QTest::newRow("two sources") << QStringList{"@dir", "other"} << english << "unexpected argument other";
+        QTest::newRow("source missing") << QStringList{"@dir/none"} << english << "cannot find";
+        QTest::newRow("unknown option") << QStringList{"--sharpen", "@dir"} << english << "unknown option --sharpen";
+        QTest::newRow("value missing") << QStringList{"@dir", "--jobs"} << english << "option --jobs needs a value";
+        QTest::newRow("not a number") << QStringList{"--red", "ten", "@dir"} << english
+                                      << "--red: \"ten\" is not a whole number";
+        QTest::newRow("adjustment above") << QStringList{"--blue", "51", "@dir"} << english
+                                          << "--blue: 51 is outside -50 ... 50";
+        QTest::newRow("adjustment below, Chinese") << QStringList{"--brightness", "-51", "@dir"} << chinese
+                                                   << "--brightness：-51 超出范围 -50 … 50";
+        QTest::newRow("font size") << QStringList{"--font-size", "73", "@dir"} << english << "--font-size: 73";
+        QTest::newRow("opacity") << QStringList{"--opacity", "-1", "@dir"} << english << "--opacity: -1";
+        QTest::newRow("jobs") << QStringList{"--jobs", "0", "@dir"} << english << "--jobs: 0";
+        QTest::newRow("zero size") << QStringList{"--size", "0x120", "@dir"} << english
+                                   << "--size: \"0x120\" is not WIDTHxHEIGHT";
+        QTest::newRow("one side") << QStringList{"--size", "160", "@dir"} << english << "--size: \"160\"";
+        QTest::newRow("colour") << QStringList{"--color", "#12345", "@dir"} << english
+                                << "--color: \"#12345\" is not a colour";
+        QTest::newRow("placement") << QStringList{"--placement", "top-right", "@dir"} << english
+                                   << "--placement: unknown value \"top-right\"; use one of: top-left, center";
+        QTest::newRow("type") << QStringList{"--type", "jpeg", "@dir"} << english
+                              << "--type: unknown value \"jpeg\"";
+        QTest::newRow("text too long") << QStringList{"--text", QString(1024, u'x'), "@dir"} << english
+                                       << "--text: the text is longer than 1023 bytes";
+        QTest::newRow("font with close matches") << QStringList{"--font", "DejaVu Sanz", "@dir"} << english
+                                                 << "unknown font face \"DejaVu Sanz\". Close matches: DejaVu Sans";
+        QTest::newRow("font without") << QStringList{"--font", "Qqqqqqqq", "@dir"} << english
+                                      << "unknown font face \"Qqqqqqqq\".";
+        QTest::newRow("settings file missing") << QStringList{"--settings", "@dir/none.dat", "@dir"} << english
+                                               << "cannot read the settings file";
+        QTest::newRow("settings file out of range") << QStringList{"--settings", "@outOfRange", "@dir"} << english
+                                                    << "outOfRange.dat: --red: 80 is outside -50 ... 50";
+    }
+
+    void usageErrorsWriteNothing()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, language);
+        QFETCH(QString, message);
+
+        const QString folder = pictureFolder({"a.jpg"});
+        arguments.replaceInStrings("@dir", folder);
+        const BatchResult result = runBatch(withPaths(arguments), language);
+        QCOMPARE(result.status, 2);
+        QVERIFY2(result.err.contains(message), qPrintable(result.err));
+        QCOMPARE(filesIn(folder), QStringList{"a.jpg"});
+    }
+
+    void existingOutputFolderIsLeftAloneWithoutOverwrite()
+    {
+        const QString folder = pictureFolder({"a.jpg", "b.png"});
+        QDir().mkpath(folder + "/converted");
+        QFile earlier(folder + "/converted/a.jpg");
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+        earlier.close();
+
+        const BatchResult refused = runBatch({folder});
+        QCOMPARE(refused.status, 3);
+        QVERIFY2(refused.err.contains("standard input is not a terminal"), qPrintable(refused.err));
+        QVERIFY(refused.err.contains("--overwrite"));
+        QCOMPARE(filesIn(folder + "/converted"), QStringList{"a.jpg"});
+        QCOMPARE(fileBytes(folder + "/converted/a.jpg"), QByteArray("earlier"));
+
+        const BatchResult overwritten = runBatch({"--overwrite", "--quiet", folder});
+        QCOMPARE(overwritten.status, 0);
+        QCOMPARE(filesIn(folder + "/converted"), (QStringList{"a.jpg", "b.png"}));
+        QVERIFY(fileBytes(folder + "/converted/a.jpg") != "earlier");
+    }
+
+    void overwriteQuestionOnTerminal_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("outputs");
+        QTest::newRow("yes") << QByteArray("y\n") << 0 << QStringList{"a.jpg", "old.txt"};
+        QTest::newRow("no") << QByteArray("n\n") << 3 << QStringList{"old.txt"};
+        QTest::newRow("just enter") << QByteArray("\n") << 3 << QStringList{"old.txt"};
+    }
+
+    void overwriteQuestionOnTerminal()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, status);
+        QFETCH(QStringList, outputs);
+
+        const QString folder = pictureFolder({"a.jpg"});
+        QDir().mkpath(folder + "/converted");
+        QFile(folder + "/converted/old.txt").open(QIODevice::WriteOnly);
+
+        const BatchResult result = runBatchOnTerminal({"--quiet", folder}, answer);
+        QCOMPARE(result.status, status);
+        QVERIFY2(result.err.startsWith(folder + "/converted Destination dir already exists, do you want to overwrite them"),
+                 qPrintable(result.err));
+        QCOMPARE(filesIn(folder + "/converted"), outputs);
+    }
+
+    void outputFolderThatCannotBeMade()
+    {
+        const QString folder = pictureFolder({"a.jpg"});
+        QFile blocker(folder + "/converted");
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        const BatchResult result = runBatch({"--overwrite", folder});
+        QCOMPARE(result.status, 1);
+        QVERIFY2(result.err.contains("Cannot create destination dir " + folder + "/converted"), qPrintable(result.err));
+        QCOMPARE(filesIn(folder), (QStringList{"a.jpg", "converted"}));
+    }
+
+    void folderWithoutPicturesWritesNothing()
+    {
+        const QString folder = pictureFolder({});
+        QFile(folder + "/notes.txt").open(QIODevice::WriteOnly);
+
+        const BatchResult result = runBatch({folder});
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.err, "No pictures found in " + folder + "\n");
+        QCOMPARE(filesIn(folder), QStringList{"notes.txt"});
+    }
+
+    void corruptPictureFailsAloneAndIsNamed()
+    {
+        const QString folder = pictureFolder({"a.jpg", "c.png"});
+        QFile corrupt(folder + "/b.jpg");
+        QVERIFY(corrupt.open(QIODevice::WriteOnly));
+        corrupt.write(fileBytes(folder + "/a.jpg").left(20) + QByteArray(300, '\x55'));
+        corrupt.close();
+
+        const BatchResult result = runBatch({"--quiet", folder});
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.out, QString());
+        const QStringList lines = result.err.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].startsWith(folder + "/b.jpg: "), qPrintable(lines[0]));
+        QCOMPARE(filesIn(folder + "/converted"), (QStringList{"a.jpg", "c.png"}));
+    }
+
+    void progressAndSummaryFollowLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("English") << english << "Converted 2 of 2, failed 0. Output folder: %1\n";
+        QTest::newRow("Chinese") << chinese << "已转换 2 个（共 2 个），失败 0 个。输出目录：%1\n";
+    }
+
+    // Not on a terminal: one line per picture, in the order they finish.
+    void progressAndSummaryFollowLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, summary);
+
+        const QString folder = pictureFolder({"b.png", "a.jpg"});
+        const BatchResult result = runBatch({folder}, language);
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.out, summary.arg(folder + "/converted"));
+        QStringList lines = result.err.split(u'\n', Qt::SkipEmptyParts);
+        lines.sort();
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].startsWith("[1/2] " + folder + "/"), qPrintable(lines[0]));
+        QVERIFY2(lines[1].startsWith("[2/2] " + folder + "/"), qPrintable(lines[1]));
+    }
+};
+
+QTEST_MAIN(BatchTest)
+#include "tst_batch.moc"
