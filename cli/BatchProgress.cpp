@@ -81,18 +81,21 @@ void reportStarted(Progress& progress, const std::string& sourcePath)
         drawBar(progress);
 }
 
-void reportFinished(Progress& progress, const PictureOutcome& outcome)
+void reportFinished(Progress& progress, const PictureOutcome& outcome, const std::string& renamedOutput)
 {
     ++progress.finished;
     const QString prefix = progress.quiet ? QString() : QStringLiteral("[%1] ").arg(count(progress));
     QString line = prefix + shownPath(outcome.sourcePath);
+    const bool notable = outcome.failed() || !renamedOutput.empty();
     if (outcome.failed())
         line += QStringLiteral(": ") + outcome.reason;
+    else if (!renamedOutput.empty())
+        line += QStringLiteral(": ") + uiText(textRenamed).arg(shownPath(renamedOutput));
     if (progress.bar) {
-        if (outcome.failed())
+        if (notable)
             writeErr(clearLine + line + u'\n');
         drawBar(progress);
-    } else if (outcome.failed() || !progress.quiet) {
+    } else if (notable || !progress.quiet) {
         writeErr(line + u'\n');
     }
 }

@@ -22,6 +22,8 @@ struct Progress {
 
 Progress startProgress(int total, bool quiet);
 void reportStarted(Progress& progress, const std::string& sourcePath);
-void reportFinished(Progress& progress, const PictureOutcome& outcome);
+// renamedOutput: where the picture went when another one of the run had
+// its output name first (shown even when quiet); empty otherwise.
+void reportFinished(Progress& progress, const PictureOutcome& outcome, const std::string& renamedOutput);
 // Takes the bar off the terminal.
 void endProgress(const Progress& progress);

@@ -80,9 +80,9 @@ struct Tally {
 
 // Hands the pictures out to jobs threads; each picture is converted on
 // its own, so the outputs do not depend on how many run at once.
-Tally convertAll(const std::vector<std::string>& pictures, const BatchJob& job, const WatermarkFace& face)
+Tally convertAll(const std::vector<std::string>& pictures, const std::vector<PlannedOutput>& outputs,
+                 const BatchJob& job, const WatermarkFace& face)
 {
-    const std::string outputType(settingsText(job.settings.outputType));
     std::mutex reportMutex;
     Progress progress = startProgress(int(pictures.size()), job.quiet);
     Tally tally;
@@ -94,10 +94,11 @@ Tally convertAll(const std::vector<std::string>& pictures, const BatchJob& job, 
                 std::lock_guard lock(reportMutex);
                 reportStarted(progress, source);
             }
-            const OutputName name = makeOutputPath(source, outputType);
-            const PictureOutcome outcome = convertPicture(source, name.outputPath, name.formatName, job.settings, face);
+            const PlannedOutput& output = outputs[index];
+            const PictureOutcome outcome =
+                convertPicture(source, output.name.outputPath, output.name.formatName, job.settings, face);
             std::lock_guard lock(reportMutex);
-            reportFinished(progress, outcome);
+            reportFinished(progress, outcome, output.renamed ? output.name.outputPath : std::string());
             ++(outcome.failed() ? tally.failed : tally.converted);
         }
     };
@@ -120,8 +121,9 @@ int runBatch(const BatchJob& job)
         writeErr(uiText(textNoPictures).arg(QString::fromUtf8(job.source)) + u'\n');
         return exitConverted;
     }
-    const std::string outputType(settingsText(job.settings.outputType));
-    const std::string folder = outputFolderOf(makeOutputPath(pictures.front(), outputType).outputPath);
+    // Named as a whole, so that no two pictures are written to the same file.
+    const std::vector<PlannedOutput> outputs = planOutputNames(pictures, settingsText(job.settings.outputType));
+    const std::string folder = outputFolderOf(outputs.front().name.outputPath);
     if (const std::optional<int> stop = prepareOutputFolder(folder, job.overwrite))
         return *stop;
 
@@ -131,7 +133,7 @@ int runBatch(const BatchJob& job)
     const WatermarkFace face = resolveWatermarkFace(font);
     std::signal(SIGINT, stopAfterCurrentPictures);
     std::signal(SIGTERM, stopAfterCurrentPictures);
-    const Tally tally = convertAll(pictures, job, face);
+    const Tally tally = convertAll(pictures, outputs, job, face);
     if (!job.quiet)
         writeOut(uiText(textSummary).arg(QString::number(tally.converted), QString::number(pictures.size()),
                                          QString::number(tally.failed), shown(folder)) + u'\n');

@@ -28,6 +28,7 @@ enum BatchText : int {
     textNothingWritten = 64,
     textTimeLeft = 65,
     textSummary = 66,
+    textRenamed = 67,
 };
 
 // Existing entries the batch command shows as well.

@@ -9,6 +9,8 @@
 #include "settings/SharedSettings.h"
 #include "settings/UiText.h"
 
+#include <QStringList>
+
 #include <sys/stat.h>
 
 #include <atomic>
@@ -123,6 +125,7 @@ bool outputFolderReady(const OutputFolder& folder, JobControl& control, WorkerHo
 struct BatchTally {
     int attempted = 0;
     int failed = 0;
+    QStringList renamed;   // file names of outputs numbered because another picture had the name
 };
 
 // Converts the pictures in order until the list ends, the user stops or the
@@ -137,8 +140,11 @@ BatchTally convertPictures(const std::vector<std::string>& pictures, const std::
             break;
         ++tally.attempted;
         host.setStatus(uiText(7) + QString::number(tally.attempted) + uiText(8));
-        if (renderListedPicture(pictures[index], outputs[index].name, false).failed())
+        const PictureOutcome outcome = renderListedPicture(pictures[index], outputs[index].name, false);
+        if (outcome.failed())
             ++tally.failed;
+        else if (outputs[index].renamed)
+            tally.renamed << fromUtf8(outputs[index].name.outputPath).section(u'/', -1);
         host.requestRepaint();
         if (control.stopRequested.load())
             break;
@@ -150,6 +156,11 @@ void reportCompletion(const BatchTally& tally, const std::string& folder, Worker
 {
     QString status = uiText(9);
     QString question = uiText(10) + u' ' + fromUtf8(folder);
+    if (!tally.renamed.isEmpty()) {
+        const QString renamed = uiText(68) + u' ' + tally.renamed.join(QStringLiteral(", "));
+        status += u' ' + renamed;
+        question = renamed + u'\n' + question;
+    }
     if (tally.failed > 0) {
         const QString failures = uiText(44) + u' ' + QString::number(tally.failed) + u'/'
             + QString::number(tally.attempted);

@@ -116,6 +116,9 @@ const UiTextEntry UiText[] = {
     {64, "未写入任何文件。", "Nothing was written."},
     {65, "剩余 %1", "%1 left"},
     {66, "已转换 %1 个（共 %2 个），失败 %3 个。输出目录：%4", "Converted %1 of %2, failed %3. Output folder: %4"},
+    // Outputs renamed because another picture of the batch had the same output name.
+    {67, "与另一张图片的输出同名，已写为 %1", "another picture has the same output name; written as %1"},
+    {68, "与其他图片同名，已加编号保存：", "Saved under a numbered name, as another picture had the same name:"},
 };
 
 const int uiTextCount = int(sizeof(UiText) / sizeof(UiText[0]));

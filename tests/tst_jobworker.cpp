@@ -405,6 +405,22 @@ private slots:
         QCOMPARE(textsOf(host().calls(), HostCall::Status).back(), QString("Convert complete! Pictures failed: 1/3"));
     }
 
+    // a.png and a.bmp both become PNGs: the later one gets a numbered
+    // name, and the user is told which.
+    void sameOutputNameIsNumberedAndTold()
+    {
+        makeFolderSource(2);
+        writePicture(dir->filePath("a.bmp"), {30, 10}, 0xFF000000);
+        updateSettings([](Settings& settings) { storeSettingsText(settings.outputType, "png"); });
+        startAndPreview();
+        convertAndWait();
+
+        QCOMPARE(namesIn(convertedPath()), (QStringList{"a (2).png", "a.png", "b.png"}));
+        QCOMPARE(sizeOf(convertedPath() + "/a (2).png"), QSize(30, 10));
+        QCOMPARE(textsOf(host().calls(), HostCall::Status).back(),
+                 QString("Convert complete! Saved under a numbered name, as another picture had the same name: a (2).png"));
+    }
+
     void folderThatCannotBeMadeIsReportedAndNothingConverted()
     {
         makeFolderSource(2);
