@@ -8,6 +8,7 @@
 #include "imaging/SavePicture.h"
 #include "imaging/SourceFile.h"
 #include "imaging/WatermarkFace.h"
+#include "settings/UiText.h"
 
 namespace {
 
@@ -21,24 +22,27 @@ struct ComposedPicture {
     PictureOutcome outcome;
 };
 
-QString loadFailureText(PictureFailure failure)
+// The text entry that names a kind of failure to the user.
+int failureTextEntry(PictureFailure failure)
 {
     switch (failure) {
-    case PictureFailure::CannotRead: return QStringLiteral("cannot be read");
-    case PictureFailure::NotAPicture: return QStringLiteral("not a picture");
-    case PictureFailure::Damaged: return QStringLiteral("damaged");
-    case PictureFailure::TooLarge: return QStringLiteral("too large");
-    case PictureFailure::Unsupported: return QStringLiteral("unsupported variant");
+    case PictureFailure::CannotRead: return 69;
+    case PictureFailure::NotAPicture: return 70;
+    case PictureFailure::Damaged: return 71;
+    case PictureFailure::TooLarge: return 72;
+    case PictureFailure::Unsupported: return 73;
     case PictureFailure::None: break;
     }
-    return {};
+    return 69;
 }
+
+constexpr int cannotBeWrittenEntry = 74;
 
 void markLoadFailed(PictureOutcome& outcome, PictureFailure failure, const QString& reason)
 {
     outcome.status = PictureStatus::LoadFailed;
     outcome.loadFailure = failure;
-    outcome.reason = loadFailureText(failure) + QStringLiteral(": ") + reason;
+    outcome.reason = uiText(failureTextEntry(failure)) + QStringLiteral(": ") + reason;
 }
 
 bool fillsOutputAsIs(const QImage& source, const QRectF& keptRegion, const RenderGeometry& geometry)
@@ -93,7 +97,7 @@ void markSaveFailed(PictureOutcome& outcome, SaveFailure failure, const QString&
 {
     outcome.status = PictureStatus::SaveFailed;
     outcome.saveFailure = failure;
-    outcome.reason = QStringLiteral("cannot be written: ") + reason;
+    outcome.reason = uiText(cannotBeWrittenEntry) + QStringLiteral(": ") + reason;
 }
 
 // A "converted" folder that links back to the source folder must not turn

@@ -22,7 +22,7 @@ struct PictureOutcome {
     PictureStatus status = PictureStatus::Done;
     PictureFailure loadFailure = PictureFailure::None;  // the kind, when LoadFailed
     SaveFailure saveFailure = SaveFailure::None;        // the kind, when SaveFailed
-    QString reason;  // what went wrong, in words for the user; empty when done
+    QString reason;  // the kind of failure in the interface language, then the details; empty when done
 
     bool failed() const { return status != PictureStatus::Done; }
 };

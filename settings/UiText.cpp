@@ -119,6 +119,13 @@ const UiTextEntry UiText[] = {
     // Outputs renamed because another picture of the batch had the same output name.
     {67, "与另一张图片的输出同名，已写为 %1", "another picture has the same output name; written as %1"},
     {68, "与其他图片同名，已加编号保存：", "Saved under a numbered name, as another picture had the same name:"},
+    // Why a picture was not converted; the details follow.
+    {69, "无法读取", "cannot be read"},
+    {70, "不是图片", "not a picture"},
+    {71, "已损坏", "damaged"},
+    {72, "太大", "too large"},
+    {73, "不支持的格式变体", "unsupported variant"},
+    {74, "无法写入", "cannot be written"},
 };
 
 const int uiTextCount = int(sizeof(UiText) / sizeof(UiText[0]));
