@@ -53,6 +53,63 @@ Chunk chunkAt(QByteArrayView png, qsizetype start)
 }
 
 constexpr int colourTypeRgb = 2;
+constexpr int colourTypePalette = 3;
+
+// libpng's own limit on either side, past which it refuses a header.
+constexpr quint32 libpngLargestSide = 1000000;
+
+bool isValidDepth(int colourType, int depth)
+{
+    switch (colourType) {
+    case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    case colourTypePalette: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+    case colourTypeRgb:
+    case 4:
+    case 6: return depth == 8 || depth == 16;
+    default: return false;
+    }
+}
+
+// The header chunk's fields, checked as libpng checks them, so that libpng
+// never meets a header it refuses (it prints its refusal on standard error).
+PictureProblem headerProblem(QByteArrayView header)
+{
+    if (header.size() != 13)
+        return damaged(QStringLiteral("the header chunk has the wrong length"));
+    const quint32 width = bigEndian32(header, 0);
+    const quint32 height = bigEndian32(header, 4);
+    const int depth = quint8(header[8]);
+    const int colourType = quint8(header[9]);
+    if (width == 0 || height == 0 || width > 0x7fffffffu || height > 0x7fffffffu)
+        return damaged(QStringLiteral("the header declares an impossible size"));
+    if (width > libpngLargestSide || height > libpngLargestSide)
+        return {PictureFailure::TooLarge, QStringLiteral("the picture declares %1 × %2 pixels; PNG is read up to %3 pixels a side")
+                                              .arg(width).arg(height).arg(libpngLargestSide)};
+    if (!isValidDepth(colourType, depth))
+        return damaged(QStringLiteral("the header declares colour type %1 at %2 bits, which PNG does not have").arg(colourType).arg(depth));
+    if (header[10] != 0 || header[11] != 0 || quint8(header[12]) > 1)
+        return damaged(QStringLiteral("the header declares an unknown compression, filter or interlace method"));
+    return {};
+}
+
+bool isCriticalChunk(QByteArrayView type)
+{
+    return type[0] >= 'A' && type[0] <= 'Z';
+}
+
+// What libpng would refuse in a chunk, given the chunks before it.
+PictureProblem chunkProblem(const Chunk& chunk, bool first, bool palette)
+{
+    if (first != (chunk.type == "IHDR"))
+        return damaged(QStringLiteral("the header chunk is missing or out of place"));
+    if (first)
+        return headerProblem(chunk.data);
+    if (isCriticalChunk(chunk.type) && chunk.type != "PLTE" && chunk.type != "IDAT" && chunk.type != "IEND")
+        return {PictureFailure::Unsupported, QStringLiteral("PNG with an unknown critical chunk %1").arg(typeName(chunk.type))};
+    if (chunk.type == "IDAT" && !palette)
+        return damaged(QStringLiteral("the image data comes before the palette it needs"));
+    return {};
+}
 
 } // namespace
 
@@ -60,6 +117,8 @@ PictureProblem pngStructureProblem(QByteArrayView png)
 {
     qsizetype at = signatureSize;
     bool imageData = false;
+    bool paletteNeeded = false;
+    bool palette = false;
     while (at < png.size()) {
         if (png.size() - at < chunkOverhead)
             return damaged(QStringLiteral("the file ends inside a chunk header"));
@@ -73,10 +132,16 @@ PictureProblem pngStructureProblem(QByteArrayView png)
         const QByteArrayView typeAndData = png.sliced(at + 4, 4 + qsizetype(length));
         if (checksum(typeAndData) != bigEndian32(png, at + 8 + qsizetype(length)))
             return damaged(QStringLiteral("the %1 chunk fails its checksum").arg(typeName(type)));
+        const Chunk chunk = chunkAt(png, at);
+        const PictureProblem problem = chunkProblem(chunk, at == signatureSize, palette || !paletteNeeded);
+        if (!problem.ok())
+            return problem;
         if (type == "IEND")
             return imageData ? PictureProblem() : damaged(QStringLiteral("the file holds no image data"));
+        paletteNeeded = paletteNeeded || (type == "IHDR" && chunk.data[9] == colourTypePalette);
+        palette = palette || type == "PLTE";
         imageData = imageData || type == "IDAT";
-        at += chunkOverhead + qsizetype(length);
+        at = chunk.end();
     }
     return damaged(QStringLiteral("the file ends before its end marker"));
 }

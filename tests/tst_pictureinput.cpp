@@ -218,6 +218,11 @@ private slots:
         QTest::newRow("png with corrupt data") << withCorruptImageData(png) << damaged;
         QTest::newRow("png without its end") << cut(png, 12) << damaged;
         QTest::newRow("png declaring a 1 GiB text chunk") << pngDeclaringHugeText() << damaged;
+        const QByteArray headerEnd = png.left(33);   // signature and header chunk
+        const QByteArray noPixels = pngChunk("IDAT", qCompress(QByteArray(9, '\0')).mid(4)) + pngChunk("IEND", {});
+        QTest::newRow("png with 3-bit colour") << pngHeader(8, 1, 3, 2) + noPixels << damaged;
+        QTest::newRow("png with palette colours but no palette") << pngHeader(8, 1, 8, 3) + noPixels << damaged;
+        QTest::newRow("png with an unknown critical chunk") << headerEnd + pngChunk("ABCD", "x") + png.mid(33) << unsupported;
 
         const QByteArray bmp = encoded(noise({40, 30}), "bmp");
         QTest::newRow("bmp") << bmp << none;
