@@ -30,6 +30,10 @@ using GifHandle = std::unique_ptr<GifFileType, GifCloser>;
 
 PictureProblem damaged(int error)
 {
+    if (error == D_GIF_ERR_READ_FAILED || error == D_GIF_ERR_EOF_TOO_SOON)
+        return {PictureFailure::Damaged, QStringLiteral("the file ends inside the picture's data")};
+    if (error == D_GIF_ERR_IMAGE_DEFECT)
+        return {PictureFailure::Damaged, QStringLiteral("the picture's compressed data is corrupt")};
     const char* text = GifErrorString(error);
     return {PictureFailure::Damaged, text != nullptr ? QString::fromLatin1(text) : QStringLiteral("unreadable GIF data")};
 }
