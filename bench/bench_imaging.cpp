@@ -2,6 +2,7 @@
 // the reduced scale a small output needs, compositing, and JPEG encoding.
 // Qt's own JPEG reader is measured beside ours for comparison.
 
+#include "bench/PhotoLike.h"
 #include "imaging/Bitmap.h"
 #include "imaging/ComposeWatermark.h"
 #include "imaging/JpegWriter.h"
@@ -14,35 +15,14 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 
 namespace {
 
 const QSize photoSize(4000, 3000);
-
-// Smooth gradients and shapes with sensor-like noise, so the JPEG has the
-// entropy of a real photo rather than of a flat test card.
-QImage photoLike(QSize size)
-{
-    QImage picture(size, QImage::Format_RGB32);
-    QRandomGenerator random(42);
-    for (int y = 0; y < size.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const double wave = 40 * std::sin(x / 97.0) * std::cos(y / 61.0);
-            const int grain = int(random.bounded(24u)) - 12;
-            line[x] = qRgb(qBound(0, int(x * 200 / size.width() + wave) + grain, 255),
-                           qBound(0, int(y * 200 / size.height() - wave) + 30 + grain, 255),
-                           qBound(0, int(128 + wave * 1.5) + grain, 255));
-        }
-    }
-    return picture;
-}
 
 struct Fixture {
     QTemporaryDir dir;

@@ -1,6 +1,7 @@
 // The preview of a 12-megapixel photo at the default 160 x 120 output: the
 // pipeline as it runs (decoded at a reduced scale) against a full decode
 // followed by a full-resolution compose.
+#include "bench/PhotoLike.h"
 #include "imaging/Bitmap.h"
 #include "imaging/ComposeWatermark.h"
 #include "imaging/PictureDecoder.h"
@@ -12,7 +13,6 @@
 
 #include <QGuiApplication>
 #include <QImage>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -25,22 +25,6 @@ struct Fixture {
     Settings settings{};
     WatermarkFace face;
 };
-
-// Grain over a gradient, so that it compresses like a photograph.
-QImage photoLike(QSize size)
-{
-    QImage picture(size, QImage::Format_RGB32);
-    QRandomGenerator noise(11);
-    for (int y = 0; y < size.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const int grain = int(noise.bounded(32));
-            line[x] = qRgb((x * 220 / size.width() + grain) & 0xFF, (y * 220 / size.height() + grain) & 0xFF,
-                           ((x + y) * 100 / (size.width() + size.height()) + grain) & 0xFF);
-        }
-    }
-    return picture;
-}
 
 Fixture& fixture()
 {
