@@ -161,14 +161,18 @@ Outcomes checkedOutcomes(const std::string& folder, const QString& type, const B
 }
 
 // Links to the files of a corpus folder, at most capacity to a folder, named
-// with a prefix so that names from different suite folders stay apart.
+// with a prefix so that names from different suite folders stay apart. None
+// when a suite folder has no pictures, so that missing data fails the test.
 QStringList corpusFolders(const QString& root, const QStringList& suites)
 {
     QStringList folders;
     int count = 0;
     for (const QString& suite : suites) {
-        const QDir source(QStringLiteral(LUMO_CORPUS_DIR "/") + suite);
-        for (const QFileInfo& file : source.entryInfoList({"*.png", "*.bmp"}, QDir::Files, QDir::Name)) {
+        const QDir source(QStringLiteral(LUMO_TEST_DATA_DIR "/") + suite);
+        const QFileInfoList files = source.entryInfoList({"*.png", "*.bmp"}, QDir::Files, QDir::Name);
+        if (files.isEmpty())
+            return {};
+        for (const QFileInfo& file : files) {
             if (count % pictureListCapacity == 0) {
                 folders << root + QStringLiteral("/part%1").arg(folders.size());
                 QDir().mkpath(folders.back());
@@ -221,12 +225,10 @@ private slots:
     {
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("type");
-        if (!QDir(QStringLiteral(LUMO_CORPUS_DIR)).exists()) {
-            QTest::newRow("no corpus") << QString() << QString();
-            return;
-        }
         const QStringList folders = corpusFolders(dir.filePath(QStringLiteral("corpus")),
                                                   {"pngsuite", "bmpsuite/g", "bmpsuite/q", "bmpsuite/b"});
+        if (folders.isEmpty())
+            QTest::newRow("test pictures missing") << QString() << QString();
         for (const QString& folder : folders) {
             QTest::newRow(qPrintable(QFileInfo(folder).fileName() + QStringLiteral(" as png"))) << folder << "png";
             QTest::newRow(qPrintable(QFileInfo(folder).fileName() + QStringLiteral(" unchanged"))) << folder << "unchanged";
@@ -239,8 +241,7 @@ private slots:
     {
         QFETCH(QString, folder);
         QFETCH(QString, type);
-        if (folder.isEmpty())
-            QSKIP("no picture corpus here");
+        QVERIFY2(!folder.isEmpty(), "a picture suite is missing in " LUMO_TEST_DATA_DIR);
         Outcomes outcomes;
         convertTwiceAndCompare(folder, type, outcomes);
         for (const std::string& picture : listPictures(folder.toStdString(), {})) {

@@ -140,7 +140,7 @@ DecodedPicture decodePicture(const QString& path, const DecodeRequest& request =
 
 QStringList corpusFiles(const QString& folder, const QString& pattern)
 {
-    const QDir dir(QStringLiteral(LUMO_CORPUS_DIR "/") + folder);
+    const QDir dir(QStringLiteral(LUMO_TEST_DATA_DIR "/") + folder);
     QStringList paths;
     for (const QString& name : dir.entryList({pattern}, QDir::Files, QDir::Name))
         paths << dir.filePath(name);
@@ -349,8 +349,7 @@ private slots:
     void pngSuite()
     {
         const QStringList files = corpusFiles(QStringLiteral("pngsuite"), QStringLiteral("*.png"));
-        if (files.isEmpty())
-            QSKIP("no picture corpus here");
+        QVERIFY2(!files.isEmpty(), "no PngSuite pictures in " LUMO_TEST_DATA_DIR);
         for (const QString& path : files) {
             const DecodedPicture decoded = decodePicture(path);
             const bool corrupt = QFileInfo(path).fileName().startsWith(u'x');
@@ -363,15 +362,15 @@ private slots:
     void bmpSuite()
     {
         const QStringList good = corpusFiles(QStringLiteral("bmpsuite/g"), QStringLiteral("*.bmp"));
-        if (good.isEmpty())
-            QSKIP("no picture corpus here");
+        QVERIFY2(!good.isEmpty(), "no good BMP suite pictures in " LUMO_TEST_DATA_DIR);
         for (const QString& path : good) {
             const DecodedPicture decoded = decodePicture(path);
             QVERIFY2(decoded.ok(), qPrintable(path + QStringLiteral(": ") + decoded.reason));
         }
-        const QStringList others = corpusFiles(QStringLiteral("bmpsuite/b"), QStringLiteral("*.bmp"))
-            + corpusFiles(QStringLiteral("bmpsuite/q"), QStringLiteral("*.bmp"));
-        for (const QString& path : others) {
+        const QStringList bad = corpusFiles(QStringLiteral("bmpsuite/b"), QStringLiteral("*.bmp"));
+        const QStringList questionable = corpusFiles(QStringLiteral("bmpsuite/q"), QStringLiteral("*.bmp"));
+        QVERIFY2(!bad.isEmpty() && !questionable.isEmpty(), "no bad or questionable BMP suite pictures in " LUMO_TEST_DATA_DIR);
+        for (const QString& path : bad + questionable) {
             const DecodedPicture decoded = decodePicture(path);
             QCOMPARE(decoded.image.isNull(), !decoded.ok());
             QVERIFY(decoded.ok() || !decoded.reason.isEmpty());
