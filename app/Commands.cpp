@@ -18,6 +18,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 using IntField = std::int32_t Settings::*;
@@ -121,8 +123,12 @@ void chooseWatermarkFont(QWidget& dialog)
         return;
     updateFontState([&](FontState& state) { state.fontFaceName = choice->face.toStdString(); });
     showFontFace(dialog);
+    // The size trackbar shows the size in use; a chosen size beyond its range
+    // is stored as the trackbar shows it, also when its thumb is already there.
+    const QSlider* sizes = control<QSlider>(dialog, 1015);
+    const int fontSize = std::clamp(pointsFromTenths(choice->tenthsOfPoint), sizes->minimum(), sizes->maximum());
     updateSettings([&](Settings& settings) {
-        settings.fontSize = pointsFromTenths(choice->tenthsOfPoint);
+        settings.fontSize = fontSize;
         settings.textColor = choice->colour;
     });
 }

@@ -398,21 +398,33 @@ private slots:
         QVERIFY(recorder.opened[1].path().endsWith("/en_watermark.htm"));
     }
 
+    // A size beyond the trackbar's range is stored as the trackbar shows it,
+    // also when the trackbar is already at that end and does not move.
     void fontChooserSetsFaceSizeAndColour_data()
     {
+        QTest::addColumn<int>("startKey");
+        QTest::addColumn<QString>("openedAt");
         QTest::addColumn<QString>("size");
         QTest::addColumn<int>("fontSize");
         QTest::addColumn<int>("trackbar");
-        QTest::newRow("half point cut") << QStringLiteral("10.5") << 10 << 10;
-        QTest::newRow("beyond the trackbar") << QStringLiteral("100") << 72 << 72;
+        QTest::newRow("half point cut") << 0 << QStringLiteral("20") << QStringLiteral("10.5") << 10 << 10;
+        QTest::newRow("beyond the trackbar") << 0 << QStringLiteral("20") << QStringLiteral("100") << 72 << 72;
+        QTest::newRow("beyond the trackbar at its top") << int(Qt::Key_End) << QStringLiteral("72")
+                                                        << QStringLiteral("100") << 72 << 72;
+        QTest::newRow("below the trackbar at its bottom") << int(Qt::Key_Home) << QStringLiteral("8")
+                                                          << QStringLiteral("4") << 8 << 8;
     }
 
     void fontChooserSetsFaceSizeAndColour()
     {
+        QFETCH(int, startKey);
+        QFETCH(QString, openedAt);
         QFETCH(QString, size);
         QFETCH(int, fontSize);
         QFETCH(int, trackbar);
         fixture->start();
+        if (startKey)
+            QTest::keyClick(fixture->control<QSlider>(1015), Qt::Key(startKey));
         QString openedAtSize;
         onNextModalDialog([&](QWidget* chooser) {
             auto* sizes = chooser->findChild<QComboBox*>("size");
@@ -424,7 +436,7 @@ private slots:
             clickOk(chooser, true);
         });
         QTest::mouseClick(fixture->control<QPushButton>(1032), Qt::LeftButton);
-        QCOMPARE(openedAtSize, QStringLiteral("20"));
+        QCOMPARE(openedAtSize, openedAt);
         QCOMPARE(fixture->lineEdit(1029)->text(), QStringLiteral("DejaVu Sans"));
         QCOMPARE(fontStateSnapshot().fontFaceName, std::string("DejaVu Sans"));
         QVERIFY(fontStateSnapshot().chooserOpened);
