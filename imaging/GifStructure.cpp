@@ -66,27 +66,88 @@ PictureProblem decodeRows(GifFileType* gif)
     return {};
 }
 
+// A screen beyond this (a large photo's worth of pixels) is taken for a
+// mistake or a trap when the first picture does not fill it: GIF is drawn
+// at sizes far below, and a screen costs nothing in the file.
+constexpr qint64 largestGifScreenPixels = qint64(1) << 24;
+
+constexpr qsizetype screenSizeAt = 6;   // after "GIF89a"
+
+void putLittleEndian(QByteArray& bytes, qsizetype at, int value)
+{
+    bytes[at] = char(value & 0xFF);
+    bytes[at + 1] = char((value >> 8) & 0xFF);
+}
+
+// Opens the GIF and reads up to the image descriptor of its first picture,
+// noting where that lies; null, with the problem noted, when it cannot.
+GifHandle openAtFirstPicture(MemoryInput& input, GifLayout& layout)
+{
+    int error = 0;
+    GifHandle file(DGifOpen(&input, readInput, &error));
+    if (!file) {
+        layout.problem = damaged(error);
+        return file;
+    }
+    layout.screen = QSize(file->SWidth, file->SHeight);
+    while (true) {
+        GifRecordType record = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(file.get(), &record) == GIF_ERROR) {
+            layout.problem = damaged(file->Error);
+            return nullptr;
+        }
+        if (record == TERMINATE_RECORD_TYPE) {
+            layout.problem = {PictureFailure::Damaged, QStringLiteral("the file holds no picture")};
+            return nullptr;
+        }
+        if (record == EXTENSION_RECORD_TYPE && !skipExtension(file.get())) {
+            layout.problem = damaged(file->Error);
+            return nullptr;
+        }
+        if (record == IMAGE_DESC_RECORD_TYPE) {
+            layout.descriptorAt = input.at;
+            if (DGifGetImageDesc(file.get()) == GIF_ERROR) {
+                layout.problem = damaged(file->Error);
+                return nullptr;
+            }
+            const GifImageDesc& frame = file->Image;
+            layout.frame = QRect(frame.Left, frame.Top, frame.Width, frame.Height);
+            return file;
+        }
+    }
+}
+
 } // namespace
 
 PictureProblem gifStructureProblem(QByteArrayView gif)
 {
     MemoryInput input{gif};
-    int error = 0;
-    const GifHandle file(DGifOpen(&input, readInput, &error));
-    if (!file)
-        return damaged(error);
-    while (true) {
-        GifRecordType record = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(file.get(), &record) == GIF_ERROR)
-            return damaged(file->Error);
-        if (record == TERMINATE_RECORD_TYPE)
-            return {PictureFailure::Damaged, QStringLiteral("the file holds no picture")};
-        if (record == EXTENSION_RECORD_TYPE && !skipExtension(file.get()))
-            return damaged(file->Error);
-        if (record == IMAGE_DESC_RECORD_TYPE) {
-            if (DGifGetImageDesc(file.get()) == GIF_ERROR)
-                return damaged(file->Error);
-            return decodeRows(file.get());
-        }
-    }
+    GifLayout layout;
+    const GifHandle file = openAtFirstPicture(input, layout);
+    return file ? decodeRows(file.get()) : layout.problem;
+}
+
+GifLayout gifLayout(QByteArrayView gif)
+{
+    MemoryInput input{gif};
+    GifLayout layout;
+    openAtFirstPicture(input, layout);
+    return layout;
+}
+
+QSize gifDecodedSize(const GifLayout& layout)
+{
+    const QRect screen(QPoint(0, 0), layout.screen);
+    const bool screenFits = screen.contains(layout.frame) && qint64(screen.width()) * screen.height() <= largestGifScreenPixels;
+    return screenFits ? layout.screen : layout.frame.size();
+}
+
+QByteArray gifWithScreenOfFirstPicture(QByteArrayView gif, const GifLayout& layout)
+{
+    QByteArray cropped = gif.toByteArray();
+    putLittleEndian(cropped, screenSizeAt, layout.frame.width());
+    putLittleEndian(cropped, screenSizeAt + 2, layout.frame.height());
+    putLittleEndian(cropped, layout.descriptorAt, 0);
+    putLittleEndian(cropped, layout.descriptorAt + 2, 0);
+    return cropped;
 }

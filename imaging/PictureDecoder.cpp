@@ -58,6 +58,7 @@ struct Inspection {
     PictureInfo info;
     QSize storedSize;
     Orientation orientation;
+    QByteArray readerInput;   // what Qt's reader decodes instead of the file; empty: the file
 };
 
 Inspection failedInspection(PictureFailure failure, const QString& reason)
@@ -82,7 +83,7 @@ Inspection inspectJpeg(const QByteArray& file)
                                 header.damage.isEmpty() ? QStringLiteral("the file holds no picture") : header.damage);
     if (!fitsPictureLimits(header.size.width(), header.size.height()))
         return failedInspection(PictureFailure::TooLarge, tooLargeReason(header.size.width(), header.size.height()));
-    Inspection inspection{{}, header.size, header.orientation};
+    Inspection inspection{{}, header.size, header.orientation, {}};
     inspection.info.size = uprightSize(header.size, header.orientation);
     inspection.info.format = "jpeg";
     return inspection;
@@ -112,9 +113,27 @@ Inspection inspectWithQt(QImageReader& reader, const QByteArray& format, const Q
     if (!fitsPictureLimits(declared.width, declared.height) || declared.width * declared.height * decoderBytes > maxPictureBytes)
         return failedInspection(PictureFailure::TooLarge, tooLargeReason(declared.width, declared.height));
     const QSize stored(int(declared.width), int(declared.height));
-    Inspection inspection{{}, stored, reader.transformation()};
+    Inspection inspection{{}, stored, reader.transformation(), {}};
     inspection.info.size = uprightSize(stored, inspection.orientation);
     inspection.info.format = format;
+    return inspection;
+}
+
+// Qt's reader makes room for the whole logical screen and reports a size
+// of its own; the size decoded is chosen here and checked against the limits.
+Inspection inspectGif(const QByteArray& file)
+{
+    const GifLayout layout = gifLayout(file);
+    if (!layout.problem.ok())
+        return failedInspection(layout.problem.failure, layout.problem.reason);
+    const QSize size = gifDecodedSize(layout);
+    if (!fitsPictureLimits(size.width(), size.height()))
+        return failedInspection(PictureFailure::TooLarge, tooLargeReason(size.width(), size.height()));
+    Inspection inspection{{}, size, {}, {}};
+    inspection.info.size = size;
+    inspection.info.format = "gif";
+    if (size != layout.screen)
+        inspection.readerInput = gifWithScreenOfFirstPicture(file, layout);
     return inspection;
 }
 
@@ -129,7 +148,11 @@ Inspection inspect(const QByteArray& file)
     if (!decodableFormats().contains(format))
         return failedInspection(PictureFailure::Unsupported,
                                 QStringLiteral("pictures in the %1 format are not supported").arg(QString::fromLatin1(format)));
-    return format == "jpeg" ? inspectJpeg(file) : inspectWithQt(memory.reader, format, file);
+    if (format == "jpeg")
+        return inspectJpeg(file);
+    if (format == "gif")
+        return inspectGif(file);
+    return inspectWithQt(memory.reader, format, file);
 }
 
 // Qt reads planar 16-bit TIFFs into pixels it never sets.
@@ -269,7 +292,8 @@ QImage withColourKey(QImage image, QRgba64 key)
 DecodedPicture decodeWithQt(const QByteArray& file, const Inspection& inspection, const DecodeRequest& request)
 {
     const std::optional<PngColourKey> key = inspection.info.format == "png" ? sixteenBitColourKey(file) : std::nullopt;
-    MemoryReader memory(key ? key->withoutKey : file, inspection.info.format);
+    const QByteArray& input = !inspection.readerInput.isEmpty() ? inspection.readerInput : file;
+    MemoryReader memory(key ? key->withoutKey : input, inspection.info.format);
     QImage image(inspection.storedSize, memory.reader.imageFormat());
     if (!image.isNull())
         image.fill(0);

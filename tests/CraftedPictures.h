@@ -121,4 +121,27 @@ inline QByteArray planarTiff(quint16 bits)
     return tiff + QByteArray(3 * bytes, '\x80');
 }
 
+// The GIF with its logical screen set to screen and its first picture
+// moved to offset on it; the screen costs no byte of the file.
+inline QByteArray gifOnScreen(QByteArray gif, QSize screen, QPoint offset)
+{
+    auto put = [&gif](qsizetype at, int value) {
+        gif[at] = char(value & 0xFF);
+        gif[at + 1] = char((value >> 8) & 0xFF);
+    };
+    put(6, screen.width());
+    put(8, screen.height());
+    const quint8 flags = quint8(gif[10]);
+    qsizetype at = 13 + ((flags & 0x80) ? 3 << ((flags & 7) + 1) : 0);
+    while (gif[at] == '!') {   // extensions: label, then sub-blocks up to an empty one
+        at += 2;
+        while (gif[at] != 0)
+            at += 1 + quint8(gif[at]);
+        ++at;
+    }
+    put(at + 1, offset.x());   // after the ',' of the image descriptor
+    put(at + 3, offset.y());
+    return gif;
+}
+
 } // namespace crafted

@@ -58,15 +58,16 @@ QProcessEnvironment filledHeap(int fill)
 // A generous bound, as a guard against a hang only.
 constexpr int runLimitMilliseconds = 10 * 60 * 1000;
 
-BatchRun runBatch(const QString& folder, const QString& type, int fill, const std::function<void()>& inChild = {})
+BatchRun runBatch(const QString& folder, const QString& type, int fill, const std::function<void()>& inChild = {},
+                  const QStringList& options = {})
 {
     QProcess process;
     process.setProcessEnvironment(filledHeap(fill));
     if (inChild)
         process.setChildProcessModifier(inChild);
-    process.start(QStringLiteral(LUMO_BATCH_PATH),
-                  {QStringLiteral("--quiet"), QStringLiteral("--overwrite"), QStringLiteral("--jobs"), QStringLiteral("2"),
-                   QStringLiteral("--type"), type, folder});
+    const QStringList arguments{QStringLiteral("--quiet"), QStringLiteral("--overwrite"), QStringLiteral("--jobs"),
+                                QStringLiteral("2"), QStringLiteral("--type"), type};
+    process.start(QStringLiteral(LUMO_BATCH_PATH), arguments + options + QStringList{folder});
     process.closeWriteChannel();
     BatchRun run;
     run.finished = process.waitForFinished(runLimitMilliseconds) && process.exitStatus() == QProcess::NormalExit;
@@ -323,6 +324,44 @@ private slots:
         if (reason.isEmpty())
             ::unlink((folder.toStdString() + "/converted/" + name.left(name.lastIndexOf('.')).toStdString() + ".jpg").c_str());
         ::unlink(path.c_str());   // QTemporaryDir cannot remove a name that is not UTF-8
+    }
+
+    void gifScreenLargerThanPicture_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QPoint>("offset");
+        QTest::addColumn<QSize>("outputSize");
+        const QSize picture(40, 30);
+        QTest::newRow("16000 x 16000 screen") << QSize(16000, 16000) << QPoint(1, 1) << picture;
+        QTest::newRow("65535 x 65535 screen") << QSize(65535, 65535) << QPoint(1, 1) << picture;
+        QTest::newRow("picture reaching past the screen") << QSize(20, 20) << QPoint(0, 0) << picture;
+        QTest::newRow("screen of an ordinary size") << QSize(60, 50) << QPoint(10, 5) << QSize(60, 50);
+        QTest::newRow("picture in the screen's corner") << QSize(60, 50) << QPoint(20, 20) << QSize(60, 50);
+    }
+
+    // A 40 x 30 picture on a screen of another size: the picture is decoded
+    // at its own size unless the screen is of a sensible size and holds it,
+    // and then it keeps its place on the screen. The sanitizer's allocation
+    // limit in these runs turns room made for a huge screen into a crash.
+    // An invisible watermark leaves the picture's pixels to compare.
+    void gifScreenLargerThanPicture()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QPoint, offset);
+        QFETCH(QSize, outputSize);
+        const QByteArray gif = encoded(noise({40, 30}), "gif");
+        const QString folder = dir.filePath(QStringLiteral("gif-screen-") + QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writeBytes((folder + QStringLiteral("/screen.gif")).toStdString(), gifOnScreen(gif, screen, offset)));
+
+        const BatchRun run = runBatch(folder, QStringLiteral("png"), 0, {}, {QStringLiteral("--opacity"), QStringLiteral("0")});
+        QVERIFY2(run.finished, "lumo-batch crashed or hung");
+        QVERIFY2(run.status == 0, qPrintable(run.errors));
+        const QImage output(folder + QStringLiteral("/converted/screen.png"));
+        QCOMPARE(output.size(), outputSize);
+        const QImage picture = decodePicture(gif).image;
+        const QPoint place = outputSize == picture.size() ? QPoint(0, 0) : offset;
+        QCOMPARE(output.copy(QRect(place, picture.size())), picture);
     }
 
     // a.png and a.bmp both become JPEGs: the later one gets a name of its
