@@ -19,12 +19,13 @@ std::string absolutePath(std::string_view path)
     return (error ? std::string(".") : current.native()) + '/' + std::string(path);
 }
 
-// Where the extension of a file name starts (just past its dot), or npos. A
-// dot as the first character marks a hidden file, not an extension.
+// Where the extension of a file name starts (just past its last dot), or
+// npos. A leading dot counts too: ".jpg" is a JPEG picture, as the folder
+// search lists it.
 std::size_t extensionStart(std::string_view fileName)
 {
     const auto dot = fileName.rfind('.');
-    return dot == std::string_view::npos || dot == 0 ? std::string_view::npos : dot + 1;
+    return dot == std::string_view::npos ? std::string_view::npos : dot + 1;
 }
 
 std::string extensionOf(std::string_view fileName)

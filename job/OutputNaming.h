@@ -16,7 +16,8 @@ struct OutputName {
 // resolved). outputType equal to text entry 1 of the current language keeps
 // the file name and takes the format from its extension; any other type
 // replaces the text after the file name's last dot, or is appended as the
-// extension when the name has none (a leading dot does not start one).
+// extension when the name has none (a leading dot starts one: ".jpg" is
+// a jpeg picture whose png output is ".png").
 // formatName is lower-cased (ASCII letters only) with "jpg" given as "jpeg".
 // Touches no file.
 OutputName makeOutputPath(std::string_view sourcePath, std::string_view outputType);

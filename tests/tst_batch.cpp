@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -520,6 +521,37 @@ private slots:
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].startsWith(folder + "/b.jpg: "), qPrintable(lines[0]));
         QCOMPARE(filesIn(folder + "/converted"), (QStringList{"a.jpg", "c.png"}));
+    }
+
+    // Names the folder search lists are converted too, in the format their extension names.
+    void everyListedNameConverts_data()
+    {
+        QTest::addColumn<QStringList>("pictures");
+        QTest::addColumn<QString>("selected");   // empty: the whole folder
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("outputs");
+        QTest::addColumn<QByteArrayList>("formats");
+        QTest::newRow("only an extension, as png") << QStringList{".jpg", "a.jpg", "b.jpeg"} << "" << "png"
+            << QStringList{".png", "a.png", "b.png"} << QByteArrayList{"png", "png", "png"};
+        QTest::newRow("only an extension, unchanged") << QStringList{".jpg", "a.png"} << "" << "unchanged"
+            << QStringList{".jpg", "a.png"} << QByteArrayList{"jpeg", "png"};
+    }
+
+    void everyListedNameConverts()
+    {
+        QFETCH(QStringList, pictures);
+        QFETCH(QString, selected);
+        QFETCH(QString, type);
+        QFETCH(QStringList, outputs);
+        QFETCH(QByteArrayList, formats);
+        const QString folder = pictureFolder(pictures);
+
+        const BatchResult result = runBatch({"--quiet", "--type", type, selected.isEmpty() ? folder : folder + u'/' + selected});
+        QCOMPARE(result.err, QString());
+        QCOMPARE(result.status, 0);
+        QCOMPARE(filesIn(folder + "/converted"), outputs);
+        for (qsizetype index = 0; index < outputs.size(); ++index)
+            QCOMPARE(QImageReader::imageFormat(folder + "/converted/" + outputs[index]), formats[index]);
     }
 
     void progressAndSummaryFollowLanguage_data()

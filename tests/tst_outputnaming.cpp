@@ -40,8 +40,11 @@ private slots:
         QTest::newRow("dotted folder") << 1 << "/my.photos/img.jpg" << "png" << "/my.photos/converted/img.png" << "png";
         QTest::newRow("no extension, type chosen") << 1 << "/my.photos/README" << "png" << "/my.photos/converted/README.png" << "png";
         QTest::newRow("no extension, unchanged") << 1 << "/my.photos/README" << "Unchanged" << "/my.photos/converted/README" << "";
-        QTest::newRow("hidden, type chosen") << 1 << "/my.photos/.hidden" << "gif" << "/my.photos/converted/.hidden.gif" << "gif";
-        QTest::newRow("hidden, unchanged") << 1 << "/my.photos/.hidden" << "Unchanged" << "/my.photos/converted/.hidden" << "";
+        // A leading dot starts the extension, as in the folder search.
+        QTest::newRow("only an extension, unchanged") << 1 << "/my.photos/.jpg" << "Unchanged" << "/my.photos/converted/.jpg" << "jpeg";
+        QTest::newRow("only an extension, type chosen") << 1 << "/my.photos/.jpg" << "png" << "/my.photos/converted/.png" << "png";
+        QTest::newRow("leading dot, type chosen") << 1 << "/my.photos/.hidden" << "gif" << "/my.photos/converted/.gif" << "gif";
+        QTest::newRow("leading dot, unchanged") << 1 << "/my.photos/.hidden" << "Unchanged" << "/my.photos/converted/.hidden" << "hidden";
         QTest::newRow("hidden with extension") << 1 << "/p/.hidden.PNG" << "Unchanged" << "/p/converted/.hidden.PNG" << "png";
     }
 
@@ -91,6 +94,7 @@ private slots:
         QTest::newRow("a number another picture owns") << QStringList{"a.jpg", "a.png", "a (2).bmp"} << "png"
                                                        << QStringList{"a.png", "a (3).png*", "a (2).png"};
         QTest::newRow("letter case") << QStringList{"Photo.JPG", "photo.png"} << "png" << QStringList{"Photo.png", "photo (2).png*"};
+        QTest::newRow("only extensions") << QStringList{".jpg", ".png"} << "png" << QStringList{".png", " (2).png*"};
         QTest::newRow("no extension") << QStringList{"notes", "notes"} << "Unchanged" << QStringList{"notes", "notes (2)*"};
         QTest::newRow("dotted folder") << QStringList{"x.y/a.jpg", "x.y/a.gif"} << "bmp"
                                        << QStringList{"x.y/a.bmp", "x.y/a (2).bmp*"};
