@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -153,6 +154,25 @@ void writePicture(const QString& path, QSize size)
             image.setPixel(x, y, qRgb(x * 255 / size.width(), y * 255 / size.height(), ((x / 8 + y / 8) % 2) * 200));
     }
     QVERIFY(image.save(path, nullptr, 95));
+}
+
+// Sixteen different pictures rich in colour: gradients at several angles
+// with grain, in several sizes, so that parallel conversions overlap.
+void writeVariedPictures(const QString& folder)
+{
+    QRandomGenerator random(11);
+    for (int index = 0; index < 16; ++index) {
+        const QSize size(120 + 9 * index, 90 + 5 * index);
+        QImage image(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const int grain = int(random.bounded(32u));
+                image.setPixel(x, y, qRgb((x * (index + 3) + grain) % 256, (y * (17 - index) + grain) % 256,
+                                          ((x + y) * 2 + 16 * index + grain) % 256));
+            }
+        }
+        QVERIFY(image.save(folder + QStringLiteral("/p%1.png").arg(index, 2, 10, QLatin1Char('0'))));
+    }
 }
 
 QByteArray fileBytes(const QString& path)
@@ -375,6 +395,36 @@ private slots:
         for (const QString& name : outputs)
             QVERIFY2(fileBytes(byBatch + "/converted/" + name) == fileBytes(byWorker + "/converted/" + name),
                      qPrintable(name));
+    }
+
+    void sameBytesOnEveryRunInParallel_data()
+    {
+        QTest::addColumn<QString>("type");
+        for (const char* type : {"jpg", "gif", "png", "bmp", "tiff"})
+            QTest::newRow(type) << QString::fromLatin1(type);
+    }
+
+    // Pictures converted three at a time come out the same, byte for byte,
+    // however the threads happen to interleave.
+    void sameBytesOnEveryRunInParallel()
+    {
+        QFETCH(QString, type);
+        const QString folder = pictureFolder({});
+        writeVariedPictures(folder);
+        QMap<QString, QByteArray> first;
+        for (int run = 0; run < 5; ++run) {
+            const BatchResult result = runBatch({"--quiet", "--overwrite", "--jobs", "3", "--type", type, folder});
+            QCOMPARE(result.err, QString());
+            QCOMPARE(result.status, 0);
+            QMap<QString, QByteArray> outputs;
+            for (const QString& name : filesIn(folder + "/converted"))
+                outputs.insert(name, fileBytes(folder + "/converted/" + name));
+            QCOMPARE(outputs.size(), 16);
+            if (run == 0)
+                first = outputs;
+            for (auto output = outputs.cbegin(); output != outputs.cend(); ++output)
+                QVERIFY2(output.value() == first.value(output.key()), qPrintable(output.key()));
+        }
     }
 
     void usageErrorsWriteNothing_data()
