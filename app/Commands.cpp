@@ -76,9 +76,11 @@ void startOrStop(QWidget& dialog)
     JobControl& job = jobControl();
     QPushButton* button = control<QPushButton>(dialog, 1005);
     if (job.jobRunning.load() == 0) {
-        requestJob(job, true, false);
-        button->setText(uiText(18));
+        // The state first: a conversion that ends at once hands the button
+        // back to Start, and that must come after this press, not before it.
         job.jobRunning.store(1);
+        button->setText(uiText(18));
+        requestJob(job, true, false);
     } else {
         job.stopRequested.store(1);
         button->setText(uiText(17));

@@ -3,6 +3,7 @@
 #include "app/Controls.h"
 #include "app/DialogTemplate.h"
 #include "app/StandardDialogs.h"
+#include "job/JobControl.h"
 
 #include <QDesktopServices>
 #include <QMessageBox>
@@ -17,10 +18,18 @@ void WindowHost::setStatus(const QString& text)
     QMetaObject::invokeMethod(this, [this, text] { showStatus(dialog_, text); }, Qt::QueuedConnection);
 }
 
+// The worker names the button only when it has ended a conversion. A Start
+// pressed after that, while the text was on its way, has already shown Stop
+// for the conversion it asked for, and that text stays.
 void WindowHost::setButtonText(const QString& text)
 {
     QMetaObject::invokeMethod(
-        this, [this, text] { control<QPushButton>(dialog_, 1005)->setText(text); }, Qt::QueuedConnection);
+        this,
+        [this, text] {
+            if (jobControl().jobRunning.load() == 0)
+                control<QPushButton>(dialog_, 1005)->setText(text);
+        },
+        Qt::QueuedConnection);
 }
 
 bool WindowHost::askYesNo(const QString& text, const QString& caption)

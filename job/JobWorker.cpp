@@ -193,8 +193,10 @@ void conversionPass(JobControl& control, WorkerHost& host)
     if (shuttingDown.load())
         return;
     reportCompletion(tally, folder.path, host);
-    returnButtonToStart(control, host);
+    // The preview is asked for before the button is free again, so that a
+    // Start pressed from then on is not turned into this preview.
     requestJob(control, false, true);
+    returnButtonToStart(control, host);
 }
 
 void jobWorker(WorkerHost& host)

@@ -315,6 +315,37 @@ private slots:
         QCOMPARE(jobControl().stopRequested.load(), 1);
     }
 
+    // With nothing to convert the worker ends the conversion at once, maybe
+    // before the press that asked for it is over; after every pass the button
+    // and the state behind it agree, so the next press starts again.
+    void pressAfterAnImmediateEndStartsAgain_data()
+    {
+        QTest::addColumn<bool>("blocked");
+        QTest::newRow("nothing to convert") << false;
+        QTest::newRow("folder cannot be made") << true;
+    }
+
+    void pressAfterAnImmediateEndStartsAgain()
+    {
+        QFETCH(bool, blocked);
+        fixture->start();
+        const QString source = fixture->path("source");
+        QVERIFY(QDir(fixture->folder()).mkdir("source"));
+        if (blocked) {
+            QVERIFY(QFile::copy(fixture->path("Demo.jpg"), source + "/a.jpg"));
+            QFile blocker(source + "/converted");  // a file where the folder should go
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        dropPaths(fixture->window(), {source});
+        QTRY_COMPARE(fixture->lineEdit(1027)->text(), blocked ? QStringLiteral("1 个待转换图片") : QStringLiteral("0 个待转换图片"));
+        QPushButton* button = fixture->control<QPushButton>(1005);
+        for (int press = 0; press < 100; ++press) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            QTRY_COMPARE(button->text(), QStringLiteral("Start"));
+            QCOMPARE(jobControl().jobRunning.load(), 0);
+        }
+    }
+
     void conversionWritesConvertedFolder()
     {
         fixture->start();

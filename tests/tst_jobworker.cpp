@@ -42,15 +42,13 @@ public:
     void setStatus(const QString& text) override
     {
         record({HostCall::Status, text, {}});
-        std::function<void(const QString&)> hook;
-        {
-            std::lock_guard lock(mutex_);
-            hook = onStatus_;
-        }
-        if (hook)
-            hook(text);
+        runHook(onStatus_, text);
     }
-    void setButtonText(const QString& text) override { record({HostCall::Button, text, {}}); }
+    void setButtonText(const QString& text) override
+    {
+        record({HostCall::Button, text, {}});
+        runHook(onButton_, text);
+    }
     bool askYesNo(const QString& text, const QString& caption) override
     {
         record({HostCall::Question, text, caption});
@@ -69,11 +67,16 @@ public:
         std::lock_guard lock(mutex_);
         answers_.insert(answers_.end(), answers);
     }
-    // Runs on the worker thread, after the status was recorded.
+    // Run on the worker thread, after the status or the button text was recorded.
     void onStatus(std::function<void(const QString&)> hook)
     {
         std::lock_guard lock(mutex_);
         onStatus_ = std::move(hook);
+    }
+    void onButton(std::function<void(const QString&)> hook)
+    {
+        std::lock_guard lock(mutex_);
+        onButton_ = std::move(hook);
     }
     CallLog calls() const
     {
@@ -88,6 +91,17 @@ public:
     }
 
 private:
+    void runHook(const std::function<void(const QString&)>& chosen, const QString& text)
+    {
+        std::function<void(const QString&)> hook;
+        {
+            std::lock_guard lock(mutex_);
+            hook = chosen;
+        }
+        if (hook)
+            hook(text);
+    }
+
     void record(HostCall call)
     {
         {
@@ -102,6 +116,7 @@ private:
     CallLog calls_;
     std::deque<bool> answers_;
     std::function<void(const QString&)> onStatus_;
+    std::function<void(const QString&)> onButton_;
 };
 
 QStringList textsOf(const CallLog& calls, HostCall::Kind kind)
@@ -305,6 +320,29 @@ private slots:
         QCOMPARE(ending.back().kind, HostCall::Repaint);
         QCOMPARE(jobControl().jobRunning.load(), 0);
         QCOMPARE(jobControl().previewOnly.load(), 1);
+    }
+
+    // Start pressed the moment a conversion hands the button back starts a
+    // new conversion; the preview that ends the old one does not swallow it.
+    void startPressedAsTheButtonReturnsConvertsAgain()
+    {
+        makeFolderSource(1);
+        host().answer({false, true, false});  // completion, overwrite, completion
+        bool pressed = false;
+        host().onButton([&pressed](const QString& text) {
+            if (text == "Start" && !pressed) {
+                pressed = true;
+                pressStart();
+            }
+        });
+        startAndPreview();
+        pressStart();
+        QVERIFY(host().waitUntil(buttonReset(2)));
+
+        const CallLog calls = host().calls();
+        QCOMPARE(textsOf(calls, HostCall::Status).count("Convert complete!"), 2);
+        QCOMPARE(countOf(calls, HostCall::Question), 3);
+        QCOMPARE(jobControl().jobRunning.load(), 0);
     }
 
     void existingFolderAsksBeforeOverwriting_data()
