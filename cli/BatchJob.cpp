@@ -95,14 +95,13 @@ void applyOptions(const BatchOptions& options, Settings& settings)
     }
 }
 
-QString storeSource(const QByteArray& source, Settings& settings)
+// The source stays in the job, not in the record: the record's field holds
+// 1023 bytes, a limit of the window's source field that a command line lacks.
+QString checkSource(const QByteArray& source)
 {
-    const QString shown = QString::fromUtf8(source);
     struct stat status {};
     if (stat(source.constData(), &status) != 0)   // the bytes as given: the name need not be UTF-8
-        return uiText(textCannotFind).arg(shown);
-    if (!storeSettingsText(settings.sourcePath, source.toStdString()))
-        return uiText(textPathTooLong) + u' ' + shown;
+        return uiText(textCannotFind).arg(QString::fromUtf8(source));
     return {};
 }
 
@@ -139,7 +138,7 @@ QString prepareBatchJob(const BatchOptions& options, BatchJob& job)
     job.overwrite = options.overwrite;
     job.quiet = options.quiet;
     job.jobs = options.jobs > 0 ? options.jobs : std::max(1, QThread::idealThreadCount());
-    QString error = storeSource(options.source, job.settings);
+    QString error = checkSource(options.source);
     if (error.isEmpty())
         error = chooseFont(options.fontFace, job.font);
     return error;

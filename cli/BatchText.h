@@ -35,5 +35,4 @@ enum BatchText : int {
 enum SharedText : int {
     textOverwriteQuestion = 5,
     textCannotCreateFolder = 43,
-    textPathTooLong = 45,
 };

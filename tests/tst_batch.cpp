@@ -483,6 +483,21 @@ private slots:
         QCOMPARE(filesIn(folder), QStringList{"a.jpg"});
     }
 
+    // The window's source field holds 1023 bytes; a command line has no such limit.
+    void absoluteSourceLongerThanTheWindowsField()
+    {
+        QString folder = path(QStringLiteral("long"));
+        while (folder.toUtf8().size() <= 1100)
+            folder += QStringLiteral("/a-folder-with-a-name-of-forty-bytes-0123");
+        QVERIFY(QDir().mkpath(folder));
+        writePicture(folder + "/a.png", {64, 48});
+
+        const BatchResult result = runBatch({"--quiet", folder});
+        QCOMPARE(result.err, QString());
+        QCOMPARE(result.status, 0);
+        QCOMPARE(filesIn(folder + "/converted"), QStringList{"a.png"});
+    }
+
     void existingOutputFolderIsLeftAloneWithoutOverwrite()
     {
         const QString folder = pictureFolder({"a.jpg", "b.png"});
