@@ -2,7 +2,6 @@
 
 #include "cli/BatchText.h"
 #include "cli/FontMatch.h"
-#include "settings/SettingsFile.h"
 #include "settings/UiText.h"
 
 #include <QDir>
@@ -11,6 +10,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 
@@ -41,6 +41,11 @@ QString checkOutputType(const QString& label, Settings& settings)
     return {};
 }
 
+struct TextField {
+    const char* name;
+    char (Settings::*field)[settingsTextCapacity];
+};
+
 // A settings file is not checked by anyone else, and its values were never
 // limited by the window's controls.
 QString checkLoadedSettings(const QString& file, Settings& settings)
@@ -61,16 +66,31 @@ QString checkLoadedSettings(const QString& file, Settings& settings)
                 return error;
         }
     }
+    for (const TextField& text : {TextField{"--type", &Settings::outputType}, TextField{"--text", &Settings::watermarkText}}) {
+        if (settingsText(settings.*(text.field)).size() == settingsTextCapacity)
+            return uiText(textUnterminated).arg(label + u' ' + QLatin1String(text.name), QString::number(settingsTextCapacity));
+    }
     return checkOutputType(label, settings);
 }
 
+// The window takes whatever it finds in its own settings file; a file named
+// on the command line must be a whole record, or the run would go on with
+// defaults the user never chose.
 QString loadSettingsFile(const QString& file, Settings& settings)
 {
-    if (!loadSettings(settings, QDir::currentPath().toStdString(), file)) {
-        QFile probe(file);
-        probe.open(QIODevice::ReadOnly);
-        return uiText(textCannotReadSettings).arg(file, probe.errorString());
+    QFile record(file);
+    QByteArray bytes;
+    if (record.open(QIODevice::ReadOnly))
+        bytes = record.read(qint64(sizeof(Settings)) + 1);
+    if (record.error() != QFileDevice::NoError)
+        return uiText(textCannotReadSettings).arg(file, record.errorString());
+    if (bytes.isEmpty())
+        return uiText(textEmptySettings).arg(file);
+    if (bytes.size() != qsizetype(sizeof(Settings))) {
+        const qint64 size = std::max(record.size(), qint64(bytes.size()));
+        return uiText(textNotASettingsRecord).arg(file, QString::number(size), QString::number(sizeof(Settings)));
     }
+    std::memcpy(&settings, bytes.constData(), sizeof(Settings));
     return checkLoadedSettings(file, settings);
 }
 

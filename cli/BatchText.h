@@ -29,6 +29,9 @@ enum BatchText : int {
     textTimeLeft = 65,
     textSummary = 66,
     textRenamed = 67,
+    textEmptySettings = 75,
+    textNotASettingsRecord = 76,
+    textUnterminated = 77,
 };
 
 // Existing entries the batch command shows as well.

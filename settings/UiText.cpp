@@ -126,6 +126,11 @@ const UiTextEntry UiText[] = {
     {72, "太大", "too large"},
     {73, "不支持的格式变体", "unsupported variant"},
     {74, "无法写入", "cannot be written"},
+    // A settings file named to the batch command that is not a whole record.
+    {75, "设置文件 %1 是空的，不是设置记录", "the settings file %1 is empty, not a settings record"},
+    {76, "设置文件 %1 不是设置记录：它有 %2 字节，而记录正好是 %3 字节",
+     "the settings file %1 is not a settings record: it holds %2 bytes, a record exactly %3"},
+    {77, "%1：文字没有在 %2 字节内结束", "%1: the text does not end within its %2 bytes"},
 };
 
 const int uiTextCount = int(sizeof(UiText) / sizeof(UiText[0]));

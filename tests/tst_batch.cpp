@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 
 #include <fcntl.h>
@@ -216,7 +217,7 @@ private:
 
     QString placeholders(QString argument) const
     {
-        for (const char* name : {"custom", "unchanged", "chinese", "outOfRange"})
+        for (const char* name : {"custom", "unchanged", "chinese", "outOfRange", "empty", "cut", "longer", "picture", "endless"})
             argument.replace(u'@' + QLatin1String(name), path(QLatin1String(name) + QStringLiteral(".dat")));
         return argument;
     }
@@ -280,6 +281,20 @@ private slots:
         Settings outOfRange = englishDefaults();
         outOfRange.redAdjust = 80;
         QVERIFY(saveSettings(outOfRange, path("outOfRange.dat")));
+
+        // Files that are not whole records.
+        const QByteArray record = fileBytes(path("custom.dat"));
+        const auto write = [this](const char* name, const QByteArray& bytes) {
+            QFile file(path(QLatin1String(name) + QStringLiteral(".dat")));
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        QVERIFY(write("empty", {}));
+        QVERIFY(write("cut", record.left(3000)));
+        QVERIFY(write("longer", record + '\n'));
+        QVERIFY(QImage(32, 32, QImage::Format_RGB32).save(path("picture.dat"), "PNG"));
+        Settings endless = englishDefaults();
+        std::memset(endless.watermarkText, 'x', sizeof endless.watermarkText);
+        QVERIFY(saveSettings(endless, path("endless.dat")));
     }
 
     void optionTakesEffect_data()
@@ -467,6 +482,16 @@ private slots:
                                                << "cannot read the settings file";
         QTest::newRow("settings file out of range") << QStringList{"--settings", "@outOfRange", "@dir"} << english
                                                     << "outOfRange.dat: --red: 80 is outside -50 ... 50";
+        QTest::newRow("settings file empty") << QStringList{"--settings", "@empty", "@dir"} << english
+                                             << "empty.dat is empty, not a settings record";
+        QTest::newRow("settings file cut short") << QStringList{"--settings", "@cut", "@dir"} << english
+                                                 << "cut.dat is not a settings record: it holds 3000 bytes, a record exactly 3120";
+        QTest::newRow("settings file too long") << QStringList{"--settings", "@longer", "@dir"} << english
+                                                << "longer.dat is not a settings record: it holds 3121 bytes";
+        QTest::newRow("picture for a settings file") << QStringList{"--settings", "@picture", "@dir"} << chinese
+                                                     << "picture.dat 不是设置记录";
+        QTest::newRow("settings text without its end") << QStringList{"--settings", "@endless", "@dir"} << english
+                                                       << "endless.dat: --text: the text does not end within its 1024 bytes";
     }
 
     void usageErrorsWriteNothing()
