@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
@@ -56,20 +57,33 @@ std::optional<int> confirmExistingFolder(const std::string& folder, bool overwri
     return exitDeclined;
 }
 
+// Why a name that exists cannot serve as the output folder: a symbolic
+// link that leads nowhere or round in a loop says so, rather than "Not a
+// directory".
+QString notAFolderReason(const std::string& folder)
+{
+    struct stat status {};
+    if (stat(folder.c_str(), &status) == 0)
+        return QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    const int error = errno;
+    std::error_code unreadable;
+    const std::filesystem::path target = std::filesystem::read_symlink(folder, unreadable);
+    if (error == ENOENT && !unreadable)
+        return uiText(textDanglingLink).arg(shown(target.native()));
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 // Creates the "converted" folder, or asks before writing into one that
 // exists. Returns the exit status when the run must end here.
 std::optional<int> prepareOutputFolder(const std::string& folder, bool overwrite)
 {
     if (mkdir(folder.c_str(), 0777) == 0)
         return std::nullopt;
-    int error = errno;
-    if (error == EEXIST) {
-        if (isFolder(folder))
-            return confirmExistingFolder(folder, overwrite);
-        error = ENOTDIR;
-    }
-    writeErr(QStringLiteral("%1 %2: %3\n").arg(uiText(textCannotCreateFolder), shown(folder),
-                                               QString::fromLocal8Bit(std::strerror(error))));
+    const int error = errno;
+    if (error == EEXIST && isFolder(folder))
+        return confirmExistingFolder(folder, overwrite);
+    const QString reason = error == EEXIST ? notAFolderReason(folder) : QString::fromLocal8Bit(std::strerror(error));
+    writeErr(QStringLiteral("%1 %2: %3\n").arg(uiText(textCannotCreateFolder), shown(folder), reason));
     return exitSomeFailed;
 }
 

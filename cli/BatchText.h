@@ -32,6 +32,7 @@ enum BatchText : int {
     textEmptySettings = 75,
     textNotASettingsRecord = 76,
     textUnterminated = 77,
+    textDanglingLink = 78,
 };
 
 // Existing entries the batch command shows as well.

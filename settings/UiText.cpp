@@ -131,6 +131,7 @@ const UiTextEntry UiText[] = {
     {76, "设置文件 %1 不是设置记录：它有 %2 字节，而记录正好是 %3 字节",
      "the settings file %1 is not a settings record: it holds %2 bytes, a record exactly %3"},
     {77, "%1：文字没有在 %2 字节内结束", "%1: the text does not end within its %2 bytes"},
+    {78, "指向 %1 的符号链接，而 %1 不存在", "a symbolic link to %1, which does not exist"},
 };
 
 const int uiTextCount = int(sizeof(UiText) / sizeof(UiText[0]));

@@ -393,6 +393,32 @@ private slots:
         QVERIFY(QFileInfo(folder + QStringLiteral("/converted")).isFile());
     }
 
+    void convertedThatIsABrokenLink_data()
+    {
+        QTest::addColumn<QString>("target");   // relative to the folder
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("dangling") << "nowhere" << "a symbolic link to nowhere, which does not exist";
+        QTest::newRow("loop") << "converted" << "Too many levels of symbolic links";
+        QTest::newRow("loop of two") << "other" << "Too many levels of symbolic links";
+    }
+
+    // "converted" is a symbolic link that leads nowhere: the cause is named.
+    void convertedThatIsABrokenLink()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, reason);
+        const QString folder = dir.filePath(QStringLiteral("link-") + QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writeBytes((folder + QStringLiteral("/photo.png")).toStdString(), encoded(noise({20, 20}), "png")));
+        QCOMPARE(symlink(target.toUtf8().constData(), (folder + QStringLiteral("/converted")).toUtf8().constData()), 0);
+        QCOMPARE(symlink("converted", (folder + QStringLiteral("/other")).toUtf8().constData()), 0);
+        const BatchRun run = runBatch(folder, QStringLiteral("png"), 0);
+        QVERIFY(run.finished);
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.errors, QStringLiteral("Cannot create destination dir %1/converted: %2\n").arg(folder, reason));
+        QCOMPARE(QFileInfo(folder + QStringLiteral("/converted")).symLinkTarget(), QFileInfo(folder + u'/' + target).absoluteFilePath());
+    }
+
     // A file-size limit stands in for a full disk: the picture whose output
     // does not fit is reported and leaves nothing behind; the next converts.
     void fullDisk()
