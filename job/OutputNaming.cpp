@@ -49,11 +49,16 @@ std::string asciiLower(std::string text)
     return text;
 }
 
-// Encoders are looked up by MIME subtype, which is lower case and spells JPEG in full.
+// Encoders are looked up by MIME subtype, which is lower case and spells
+// JPEG and TIFF in full.
 std::string formatWord(const std::string& word)
 {
     const std::string lower = asciiLower(word);
-    return lower == "jpg" ? std::string("jpeg") : lower;
+    if (lower == "jpg")
+        return "jpeg";
+    if (lower == "tif")
+        return "tiff";
+    return lower;
 }
 
 // "a.png" as "a (2).png"; a name without an extension gets the number at its end.

@@ -18,7 +18,8 @@ struct OutputName {
 // replaces the text after the file name's last dot, or is appended as the
 // extension when the name has none (a leading dot starts one: ".jpg" is
 // a jpeg picture whose png output is ".png").
-// formatName is lower-cased (ASCII letters only) with "jpg" given as "jpeg".
+// formatName is lower-cased (ASCII letters only) with "jpg" given as "jpeg"
+// and "tif" as "tiff".
 // Touches no file.
 OutputName makeOutputPath(std::string_view sourcePath, std::string_view outputType);
 

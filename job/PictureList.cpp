@@ -27,13 +27,21 @@ std::string foldedName(std::string_view name)
     return folded;
 }
 
+// The extension in capitals, TIFF's short spelling as the long one, so that
+// ".tif" pictures take the place of ".tiff" ones in the list.
+std::string searchedExtension(std::string_view extension)
+{
+    const std::string folded = foldedName(extension);
+    return folded == "TIF" ? std::string("TIFF") : folded;
+}
+
 // The position of the name's extension in pictureExtensions, or -1.
 int extensionIndex(std::string_view name)
 {
     const auto dot = name.rfind('.');
     if (dot == std::string_view::npos)
         return -1;
-    const std::string extension = foldedName(name.substr(dot + 1));
+    const std::string extension = searchedExtension(name.substr(dot + 1));
     for (std::size_t index = 0; index < pictureExtensions.size(); ++index) {
         if (extension == foldedName(pictureExtensions[index]))
             return int(index);

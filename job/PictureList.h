@@ -21,7 +21,8 @@ using StatusSink = std::function<void(const QString&)>;
 // The pictures of one selection. A file (anything stat() reports as not a
 // folder) is listed as it is, whatever its name. Otherwise, including a path
 // that cannot be stat()ed, the folder's top level is searched: a name matches
-// an extension when its text after the last dot equals it ignoring ASCII case;
+// an extension when its text after the last dot equals it ignoring ASCII case
+// (".tif" counts as "tiff", its names sorted among those of "tiff");
 // all matches of one extension come before those of the next, each group in
 // ascending order ignoring ASCII case (ties by raw bytes). Sub-folders and
 // hidden files that match are listed too. At most pictureListCapacity entries,

@@ -625,6 +625,12 @@ private slots:
             << QStringList{".png", "a.png", "b.png"} << QByteArrayList{"png", "png", "png"};
         QTest::newRow("only an extension, unchanged") << QStringList{".jpg", "a.png"} << "" << "unchanged"
             << QStringList{".jpg", "a.png"} << QByteArrayList{"jpeg", "png"};
+        QTest::newRow("folder of tif, unchanged") << QStringList{"a.tif", "b.TIF", "c.tiff"} << "" << "unchanged"
+            << QStringList{"a.tif", "b.TIF", "c.tiff"} << QByteArrayList{"tiff", "tiff", "tiff"};
+        QTest::newRow("folder of tif, as jpg") << QStringList{"a.tif", "b.TIF"} << "" << "jpg"
+            << QStringList{"a.jpg", "b.jpg"} << QByteArrayList{"jpeg", "jpeg"};
+        QTest::newRow("one tif chosen") << QStringList{"a.tif", "b.tif"} << "b.tif" << "unchanged"
+            << QStringList{"b.tif"} << QByteArrayList{"tiff"};
     }
 
     void everyListedNameConverts()

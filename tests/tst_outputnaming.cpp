@@ -32,6 +32,8 @@ private slots:
 
         QTest::newRow("several dots, unchanged") << 1 << "/photos/scan.final.Tiff" << "Unchanged" << "/photos/converted/scan.final.Tiff" << "tiff";
         QTest::newRow("several dots, bmp") << 1 << "/photos/scan.final.Tiff" << "bmp" << "/photos/converted/scan.final.bmp" << "bmp";
+        QTest::newRow("tif, unchanged") << 1 << "/scans/page.TIF" << "Unchanged" << "/scans/converted/page.TIF" << "tiff";
+        QTest::newRow("tif, type chosen") << 1 << "/scans/page.tif" << "jpg" << "/scans/converted/page.jpg" << "jpeg";
         QTest::newRow("Jpeg") << 1 << "/photos/b.Jpeg" << "Unchanged" << "/photos/converted/b.Jpeg" << "jpeg";
         QTest::newRow("only ASCII letters lowered") << 1 << "/photos/d.ÄBMP" << "Unchanged" << "/photos/converted/d.ÄBMP" << "Äbmp";
         QTest::newRow("root folder") << 1 << "/a.png" << "Unchanged" << "/converted/a.png" << "png";

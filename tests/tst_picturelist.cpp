@@ -86,7 +86,10 @@ private slots:
             << std::vector<std::string>{"a.jpg", "b.jpeg", "c.gif"};
         QTest::newRow("every extension in table order")
             << QByteArrayList{"a.tiff", "b.bmp", "c.png", "d.gif", "e.jpeg", "f.jpg", "g.tif"}
-            << std::vector<std::string>{"f.jpg", "e.jpeg", "d.gif", "c.png", "b.bmp", "a.tiff"};
+            << std::vector<std::string>{"f.jpg", "e.jpeg", "d.gif", "c.png", "b.bmp", "a.tiff", "g.tif"};
+        QTest::newRow("tif sorted among tiff, after bmp")
+            << QByteArrayList{"c.TIF", "b.tiff", "a.tif", "z.bmp", "d.tifx"}
+            << std::vector<std::string>{"z.bmp", "a.tif", "b.tiff", "c.TIF"};
         QTest::newRow("case ignored in extensions and order")
             << QByteArrayList{"IMG_0002.JPG", "img_0001.jpg", "B.Png", "a.png"}
             << std::vector<std::string>{"img_0001.jpg", "IMG_0002.JPG", "a.png", "B.Png"};
