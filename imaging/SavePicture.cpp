@@ -3,6 +3,7 @@
 #include "imaging/Encoders.h"
 #include "imaging/GifWriter.h"
 #include "imaging/JpegWriter.h"
+#include "imaging/OverWhite.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -48,13 +49,16 @@ QString encodeWithQt(const QImage& picture, const QByteArray& encoder, QIODevice
     return writer.write(picture) ? QString() : writer.errorString();
 }
 
-// Empty on success, else why the encoder failed.
+// Empty on success, else why the encoder failed. Formats that cannot keep
+// transparency get the picture as the preview shows it.
 QString encode(const QImage& picture, const QByteArray& encoder, QIODevice& device)
 {
     if (encoder == "jpeg")
-        return writeJpeg(picture, 100, device);
+        return writeJpeg(overWhite(picture), 100, device);
     if (encoder == "gif")
-        return writeGif(picture, device);
+        return writeGif(overWhite(picture), device);
+    if (encoder == "bmp")
+        return encodeWithQt(overWhite(picture), encoder, device);
     return encodeWithQt(picture, encoder, device);
 }
 

@@ -51,6 +51,23 @@ QImage gradientPicture(QSize size)
     return picture;
 }
 
+// Three columns of 20 pixels: transparent over blue, red at half opacity, opaque green.
+QImage halfTransparentPicture()
+{
+    QImage picture(60, 40, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, x < 20 ? qRgba(0, 0, 255, 0) : x < 40 ? qRgba(255, 0, 0, 128) : qRgba(0, 160, 0, 255));
+    }
+    return picture;
+}
+
+bool near(QRgb actual, QRgb expected, int tolerance)
+{
+    return qAlpha(actual) == qAlpha(expected) && qAbs(qRed(actual) - qRed(expected)) <= tolerance
+        && qAbs(qGreen(actual) - qGreen(expected)) <= tolerance && qAbs(qBlue(actual) - qBlue(expected)) <= tolerance;
+}
+
 QImage paintedWindow()
 {
     QImage window(800, 576, QImage::Format_ARGB32);
@@ -152,6 +169,55 @@ private slots:
         const QByteArray alone = fileBytes(dir.filePath("alone.png"));
         for (int index = 0; index < 3; ++index)
             QCOMPARE(fileBytes(dir.filePath(QString("together%1.png").arg(index))), alone);
+    }
+
+    void transparencyIsKeptOrShownOnWhite_data()
+    {
+        QTest::addColumn<QString>("formatName");
+        QTest::addColumn<bool>("keepsTransparency");
+        QTest::addColumn<int>("tolerance");
+        QTest::newRow("jpeg") << "jpeg" << false << 3;
+        QTest::newRow("gif") << "gif" << false << 2;
+        QTest::newRow("bmp") << "bmp" << false << 0;
+        QTest::newRow("png") << "png" << true << 0;
+        QTest::newRow("tiff") << "tiff" << true << 0;
+    }
+
+    // A format that cannot keep transparency gets the picture composed over
+    // white, as the destination box shows it; the others keep the alpha.
+    void transparencyIsKeptOrShownOnWhite()
+    {
+        QFETCH(QString, formatName);
+        QFETCH(bool, keepsTransparency);
+        QFETCH(int, tolerance);
+        const QImage source = halfTransparentPicture();
+        QVERIFY(source.save(dir.filePath("clear.png")));
+        Settings settings = defaultSettings({});
+        settings.textAlpha = 0;
+        const QString output = dir.filePath("clear-out." + formatName);
+        QVERIFY(!renderPicture(pathOf("clear.png"), output.toStdString(), formatName.toStdString(), false, settings,
+                               defaultFace()).failed());
+
+        const QImage saved = QImage(output).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(saved.size(), source.size());
+        const QImage window = paintedWindow();
+        const QPoint box = fitIntoBox(source.size(), destinationBoxTop).topLeft();
+        const QRgb onWhite[] = {white, qRgb(255, 127, 127), qRgb(0, 160, 0)};
+        for (int y = 0; y < saved.height(); ++y) {
+            for (int x = 0; x < saved.width(); ++x) {
+                const QRgb pixel = saved.pixel(x, y);
+                if (keepsTransparency) {
+                    const QRgb expected = source.pixel(x, y);
+                    QVERIFY2(qAlpha(expected) == 0 ? qAlpha(pixel) == 0 : near(pixel, expected, tolerance),
+                             qPrintable(QStringLiteral("%1 at %2, %3").arg(pixel, 8, 16).arg(x).arg(y)));
+                    continue;
+                }
+                QVERIFY2(near(pixel, window.pixel(box + QPoint(x, y)), tolerance),
+                         qPrintable(QStringLiteral("%1 at %2, %3").arg(pixel, 8, 16).arg(x).arg(y)));
+                QVERIFY2(near(pixel, onWhite[x / 20], tolerance + 1),
+                         qPrintable(QStringLiteral("%1 at %2, %3").arg(pixel, 8, 16).arg(x).arg(y)));
+            }
+        }
     }
 
     void failuresNameTheirKindAndWriteNothing_data()
