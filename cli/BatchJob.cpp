@@ -2,6 +2,7 @@
 
 #include "cli/BatchText.h"
 #include "cli/FontMatch.h"
+#include "cli/QuotedName.h"
 #include "settings/UiText.h"
 
 #include <QDir>
@@ -121,7 +122,7 @@ QString checkSource(const QByteArray& source)
 {
     struct stat status {};
     if (stat(source.constData(), &status) != 0)   // the bytes as given: the name need not be UTF-8
-        return uiText(textCannotFind).arg(QString::fromUtf8(source));
+        return uiText(textCannotFind).arg(quotedName(source.toStdString()));
     return {};
 }
 

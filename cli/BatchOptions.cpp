@@ -1,6 +1,7 @@
 #include "cli/BatchOptions.h"
 
 #include "cli/BatchText.h"
+#include "cli/QuotedName.h"
 
 #include <QRegularExpression>
 
@@ -191,7 +192,7 @@ ParsedOptions parseBatchOptions(const QByteArrayList& arguments)
         } else if (!optionsEnded && argument.startsWith('-') && argument.size() > 1) {
             parsed.error = parseOption(arguments, index, options);
         } else if (sourceGiven) {
-            parsed.error = uiText(textExtraArgument).arg(QString::fromUtf8(argument));
+            parsed.error = uiText(textExtraArgument).arg(quotedName(argument.toStdString()));
         } else {
             options.source = argument;
             sourceGiven = true;

@@ -2,9 +2,9 @@
 
 #include "cli/BatchText.h"
 #include "cli/Console.h"
+#include "cli/QuotedName.h"
 #include "imaging/PicturePipeline.h"
 
-#include <QFileInfo>
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -57,11 +57,6 @@ void drawBar(const Progress& progress)
     writeErr(clearLine + parts.join(u' '));
 }
 
-QString shownPath(const std::string& path)
-{
-    return QString::fromUtf8(path);
-}
-
 } // namespace
 
 Progress startProgress(int total, bool quiet)
@@ -76,7 +71,7 @@ Progress startProgress(int total, bool quiet)
 
 void reportStarted(Progress& progress, const std::string& sourcePath)
 {
-    progress.current = QFileInfo(shownPath(sourcePath)).fileName();
+    progress.current = quotedName(std::string_view(sourcePath).substr(sourcePath.rfind('/') + 1));
     if (progress.bar)
         drawBar(progress);
 }
@@ -85,12 +80,12 @@ void reportFinished(Progress& progress, const PictureOutcome& outcome, const std
 {
     ++progress.finished;
     const QString prefix = progress.quiet ? QString() : QStringLiteral("[%1] ").arg(count(progress));
-    QString line = prefix + shownPath(outcome.sourcePath);
+    QString line = prefix + quotedName(outcome.sourcePath);
     const bool notable = outcome.failed() || !renamedOutput.empty();
     if (outcome.failed())
         line += QStringLiteral(": ") + outcome.reason;
     else if (!renamedOutput.empty())
-        line += QStringLiteral(": ") + uiText(textRenamed).arg(shownPath(renamedOutput));
+        line += QStringLiteral(": ") + uiText(textRenamed).arg(quotedName(renamedOutput));
     if (progress.bar) {
         if (notable)
             writeErr(clearLine + line + u'\n');

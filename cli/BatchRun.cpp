@@ -4,6 +4,7 @@
 #include "cli/BatchProgress.h"
 #include "cli/BatchText.h"
 #include "cli/Console.h"
+#include "cli/QuotedName.h"
 #include "imaging/PicturePipeline.h"
 #include "imaging/WatermarkFace.h"
 #include "job/OutputNaming.h"
@@ -32,11 +33,6 @@ void stopAfterCurrentPictures(int signalNumber)
     std::signal(signalNumber, SIG_DFL);
 }
 
-QString shown(const std::string& path)
-{
-    return QString::fromUtf8(path);
-}
-
 bool isFolder(const std::string& path)
 {
     struct stat status {};
@@ -48,10 +44,10 @@ std::optional<int> confirmExistingFolder(const std::string& folder, bool overwri
     if (overwrite)
         return std::nullopt;
     if (!standardInputIsTerminal()) {
-        writeErr(uiText(textOverwriteRefused).arg(shown(folder)) + u'\n');
+        writeErr(uiText(textOverwriteRefused).arg(quotedName(folder)) + u'\n');
         return exitDeclined;
     }
-    if (askYesNo(shown(folder) + u' ' + uiText(textOverwriteQuestion)))
+    if (askYesNo(quotedName(folder) + u' ' + uiText(textOverwriteQuestion)))
         return std::nullopt;
     writeErr(uiText(textNothingWritten) + u'\n');
     return exitDeclined;
@@ -69,7 +65,7 @@ QString notAFolderReason(const std::string& folder)
     std::error_code unreadable;
     const std::filesystem::path target = std::filesystem::read_symlink(folder, unreadable);
     if (error == ENOENT && !unreadable)
-        return uiText(textDanglingLink).arg(shown(target.native()));
+        return uiText(textDanglingLink).arg(quotedName(target.native()));
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
@@ -83,7 +79,7 @@ std::optional<int> prepareOutputFolder(const std::string& folder, bool overwrite
     if (error == EEXIST && isFolder(folder))
         return confirmExistingFolder(folder, overwrite);
     const QString reason = error == EEXIST ? notAFolderReason(folder) : QString::fromLocal8Bit(std::strerror(error));
-    writeErr(QStringLiteral("%1 %2: %3\n").arg(uiText(textCannotCreateFolder), shown(folder), reason));
+    writeErr(QStringLiteral("%1 %2: %3\n").arg(uiText(textCannotCreateFolder), quotedName(folder), reason));
     return exitSomeFailed;
 }
 
@@ -132,7 +128,7 @@ int runBatch(const BatchJob& job)
 {
     const std::vector<std::string> pictures = listPictures(job.source.toStdString(), [](const QString&) {});
     if (pictures.empty()) {
-        writeErr(uiText(textNoPictures).arg(QString::fromUtf8(job.source)) + u'\n');
+        writeErr(uiText(textNoPictures).arg(quotedName(job.source.toStdString())) + u'\n');
         return exitConverted;
     }
     // Named as a whole, so that no two pictures are written to the same file.
@@ -150,7 +146,7 @@ int runBatch(const BatchJob& job)
     const Tally tally = convertAll(pictures, outputs, job, face);
     if (!job.quiet)
         writeOut(uiText(textSummary).arg(QString::number(tally.converted), QString::number(pictures.size()),
-                                         QString::number(tally.failed), shown(folder)) + u'\n');
+                                         QString::number(tally.failed), quotedName(folder)) + u'\n');
     const bool allConverted = tally.converted == int(pictures.size());
     return allConverted ? exitConverted : exitSomeFailed;
 }

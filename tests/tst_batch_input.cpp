@@ -364,6 +364,41 @@ private slots:
         QCOMPARE(output.copy(QRect(place, picture.size())), picture);
     }
 
+    // Names with control characters or bytes that are not UTF-8: each
+    // reported picture gets one line, its name in $'...' escapes as a shell
+    // would read it back; the files keep their own bytes.
+    void namesThatAreNotPlainText()
+    {
+        const QString folder = dir.filePath(QStringLiteral("names"));
+        QVERIFY(QDir().mkpath(folder));
+        const std::string path = folder.toStdString() + '/';
+        const QByteArray damaged = encoded(noise({20, 20}), "png").left(100);
+        const std::map<std::string, QString> shownAs{
+            {"new\nline.png", "$'%1/new\\nline.png'"},
+            {"tab\t.png", "$'%1/tab\\t.png'"},
+            {"esc\x1b[31mred.png", "$'%1/esc\\033[31mred.png'"},
+            {"caf\xe9.png", "$'%1/caf\\351.png'"},
+            {"it's\a.png", "$'%1/it\\'s\\007.png'"},
+        };
+        for (const auto& [name, shown] : shownAs)
+            QVERIFY(writeBytes(path + name, damaged));
+        QVERIFY(writeBytes(path + "good\nname.png", encoded(noise({20, 20}), "png")));
+
+        const BatchRun run = runBatch(folder, QStringLiteral("png"), 0);
+        for (const auto& [name, shown] : shownAs)
+            ::unlink((path + name).c_str());   // QTemporaryDir cannot remove a name that is not UTF-8
+        QVERIFY(run.finished);
+        QCOMPARE(run.status, 1);
+        QStringList lines = run.errors.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), int(shownAs.size()));
+        for (const auto& [name, shown] : shownAs) {
+            const QString start = shown.arg(folder) + QStringLiteral(": damaged: ");
+            QVERIFY2(lines.filter(start).size() == 1 && lines.filter(start).front().startsWith(start), qPrintable(start));
+        }
+        QVERIFY(!run.errors.contains(QChar(0x1b)) && !run.errors.contains(u'\t') && !run.errors.contains(QChar::ReplacementCharacter));
+        QCOMPARE(namesIn(path + "converted"), std::vector<std::string>{"good\nname.png"});
+    }
+
     // a.png and a.bmp both become JPEGs: the later one gets a name of its
     // own, and the user is told.
     void sameOutputNameTwice()
