@@ -23,13 +23,14 @@
 
 namespace {
 
-std::atomic<bool> interrupted{false};   // lock-free, so a signal handler may set it
+std::atomic<int> stopSignal{0};   // lock-free, so a signal handler may set it
+static_assert(std::atomic<int>::is_always_lock_free);
 
-// The first Ctrl-C lets the pictures in hand finish, so that no output is
-// left half-written; a second one ends the process at once.
+// The first Ctrl-C or SIGTERM lets the pictures in hand finish, so that no
+// output is left half-written; a second one ends the process at once.
 void stopAfterCurrentPictures(int signalNumber)
 {
-    interrupted = true;
+    stopSignal = signalNumber;
     std::signal(signalNumber, SIG_DFL);
 }
 
@@ -86,6 +87,7 @@ std::optional<int> prepareOutputFolder(const std::string& folder, bool overwrite
 struct Tally {
     int converted = 0;
     int failed = 0;
+    int notStarted = 0;   // left when the batch was stopped
 };
 
 // Hands the pictures out to jobs threads; each picture is converted on
@@ -98,7 +100,7 @@ Tally convertAll(const std::vector<std::string>& pictures, const std::vector<Pla
     Tally tally;
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        for (std::size_t index = next++; index < pictures.size() && !interrupted; index = next++) {
+        for (std::size_t index = next++; index < pictures.size() && stopSignal == 0; index = next++) {
             const std::string& source = pictures[index];
             {
                 std::lock_guard lock(reportMutex);
@@ -119,6 +121,7 @@ Tally convertAll(const std::vector<std::string>& pictures, const std::vector<Pla
         work();
     }
     endProgress(progress);
+    tally.notStarted = int(pictures.size()) - tally.converted - tally.failed;
     return tally;
 }
 
@@ -147,6 +150,12 @@ int runBatch(const BatchJob& job)
     if (!job.quiet)
         writeOut(uiText(textSummary).arg(QString::number(tally.converted), QString::number(pictures.size()),
                                          QString::number(tally.failed), quotedName(folder)) + u'\n');
+    // Said even when quiet: it is why the status is not that of a failure.
+    if (tally.notStarted > 0) {
+        const QString signalName = QStringLiteral("SIG") + QString::fromLatin1(sigabbrev_np(stopSignal));
+        writeErr(uiText(textStopped).arg(signalName, QString::number(tally.notStarted), QString::number(pictures.size())) + u'\n');
+        return exitStoppedBySignal + stopSignal;
+    }
     const bool allConverted = tally.converted == int(pictures.size());
     return allConverted ? exitConverted : exitSomeFailed;
 }

@@ -7,6 +7,8 @@ enum ExitStatus : int {
     exitSomeFailed = 1,  // a picture failed, or the output folder could not be made
     exitUsage = 2,       // the command line made no sense; nothing written
     exitDeclined = 3,    // the output folder exists and overwriting was declined or could not be asked
+    exitStoppedBySignal = 128,   // plus the signal's number (130 Ctrl-C, 143 SIGTERM), as a shell reports it;
+                                 // pictures were left unstarted
 };
 
 // Lists the source's pictures, makes or confirms the output folder and

@@ -33,6 +33,7 @@ enum BatchText : int {
     textNotASettingsRecord = 76,
     textUnterminated = 77,
     textDanglingLink = 78,
+    textStopped = 79,
 };
 
 // Existing entries the batch command shows as well.

@@ -74,7 +74,8 @@ const UiTextEntry UiText[] = {
      "  --quiet               不显示进度和总结\n"
      "  --help, --version\n"
      "\n"
-     "退出状态：0 全部转换，1 有图片失败，2 用法错误，3 拒绝覆盖。\n",
+     "退出状态：0 全部转换，1 有图片失败，2 用法错误，3 拒绝覆盖，\n"
+     "130 或 143 被 Ctrl-C 或 SIGTERM 停止（128 加信号编号），有图片未开始转换。\n",
      "Usage: lumo-batch [OPTIONS] SOURCE\n"
      "Watermarks a picture, or every picture of a folder, into the folder \"converted\" beside it, as the window's Convert does.\n"
      "\n"
@@ -94,7 +95,8 @@ const UiTextEntry UiText[] = {
      "  --quiet               no progress and no summary\n"
      "  --help, --version\n"
      "\n"
-     "Exit status: 0 all converted, 1 some failed, 2 usage error, 3 overwrite declined.\n"},
+     "Exit status: 0 all converted, 1 some failed, 2 usage error, 3 overwrite declined,\n"
+     "130 or 143 stopped by Ctrl-C or SIGTERM (128 plus the signal's number) with pictures not started.\n"},
     {47, "运行 \"lumo-batch --help\" 查看用法。", "Try \"lumo-batch --help\"."},
     {48, "未知选项 %1", "unknown option %1"},
     {49, "选项 %1 缺少取值", "option %1 needs a value"},
@@ -132,6 +134,7 @@ const UiTextEntry UiText[] = {
      "the settings file %1 is not a settings record: it holds %2 bytes, a record exactly %3"},
     {77, "%1：文字没有在 %2 字节内结束", "%1: the text does not end within its %2 bytes"},
     {78, "指向 %1 的符号链接，而 %1 不存在", "a symbolic link to %1, which does not exist"},
+    {79, "已被 %1 停止：%3 张图片中有 %2 张未开始转换。", "Stopped by %1: %2 of %3 pictures not started."},
 };
 
 const int uiTextCount = int(sizeof(UiText) / sizeof(UiText[0]));

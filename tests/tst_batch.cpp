@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <condition_variable>
+#include <csignal>
 #include <cstring>
 #include <mutex>
 
@@ -41,9 +42,8 @@ const QString english = QStringLiteral("C.UTF-8");
 const QString chinese = QStringLiteral("zh_CN.UTF-8");
 
 // Standard input is a pipe, never a terminal: questions cannot be asked.
-BatchResult runBatch(const QStringList& arguments, const QString& language = english)
+void startBatch(QProcess& process, const QStringList& arguments, const QString& language = english)
 {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("LANG", language);
     environment.insert("LC_ALL", language);
@@ -51,6 +51,12 @@ BatchResult runBatch(const QStringList& arguments, const QString& language = eng
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(LUMO_BATCH_PATH), arguments);
     process.closeWriteChannel();
+}
+
+BatchResult runBatch(const QStringList& arguments, const QString& language = english)
+{
+    QProcess process;
+    startBatch(process, arguments, language);
     process.waitForFinished(-1);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
@@ -648,6 +654,47 @@ private slots:
         QCOMPARE(filesIn(folder + "/converted"), outputs);
         for (qsizetype index = 0; index < outputs.size(); ++index)
             QCOMPARE(QImageReader::imageFormat(folder + "/converted/" + outputs[index]), formats[index]);
+    }
+
+    void stopBySignal_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Ctrl-C") << SIGINT << "SIGINT";
+        QTest::newRow("SIGTERM") << SIGTERM << "SIGTERM";
+    }
+
+    // Stopped once its first picture is done: the pictures in hand are
+    // finished, the others are counted as not started, and the status
+    // tells a stop from a failure.
+    void stopBySignal()
+    {
+        QFETCH(int, signalNumber);
+        QFETCH(QString, name);
+        const QString folder = pictureFolder({});
+        const int total = 12;
+        for (int index = 0; index < total; ++index)
+            writePicture(folder + QStringLiteral("/p%1.jpg").arg(index, 2, 10, QChar(u'0')), {1200, 900});
+
+        QProcess process;
+        startBatch(process, {"--jobs", "1", folder});
+        process.setReadChannel(QProcess::StandardError);
+        QByteArray progress;
+        while (!progress.contains("[1/") && process.waitForReadyRead(-1))
+            progress += process.readAllStandardError();
+        QCOMPARE(::kill(pid_t(process.processId()), signalNumber), 0);
+        QVERIFY(process.waitForFinished(-1));
+        progress += process.readAllStandardError();
+
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 128 + signalNumber);
+        const int converted = int(filesIn(folder + "/converted").size());
+        QVERIFY(converted < total);
+        QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()),
+                 QStringLiteral("Converted %1 of %2, failed 0. Output folder: %3/converted\n").arg(converted).arg(total).arg(folder));
+        QVERIFY2(progress.endsWith(QStringLiteral("Stopped by %1: %2 of %3 pictures not started.\n")
+                                       .arg(name).arg(total - converted).arg(total).toUtf8()),
+                 progress.constData());
     }
 
     void progressAndSummaryFollowLanguage_data()
