@@ -80,6 +80,7 @@ void startOrStop(QWidget& dialog)
         // back to Start, and that must come after this press, not before it.
         job.jobRunning.store(1);
         button->setText(uiText(18));
+        showStatusDetails(dialog, {});  // the failures of the last conversion
         requestJob(job, true, false);
     } else {
         job.stopRequested.store(1);

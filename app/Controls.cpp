@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QSlider>
+#include <QTextDocument>
 #include <QWidget>
 
 #include <charconv>
@@ -124,6 +125,13 @@ void showStatus(QWidget& dialog, const QString& text)
     QLineEdit* status = control<QLineEdit>(dialog, 1027);
     status->setText(text);
     status->setCursorPosition(0);
+}
+
+void showStatusDetails(QWidget& dialog, const QString& details)
+{
+    // As plain text: a file name is never read as markup.
+    control<QLineEdit>(dialog, 1027)->setToolTip(details.isEmpty() ? QString()
+                                                                   : Qt::convertFromPlainText(details, Qt::WhiteSpaceNormal));
 }
 
 void showFontFace(QWidget& dialog)

@@ -18,6 +18,9 @@ void initControls(QWidget& dialog);
 void refreshControls(QWidget& dialog);
 
 void showStatus(QWidget& dialog, const QString& text);
+// What the status line cannot hold, one item a line, shown when the pointer
+// rests on it; empty removes it.
+void showStatusDetails(QWidget& dialog, const QString& details);
 // The watermark face in use, in its display field.
 void showFontFace(QWidget& dialog);
 

@@ -4,7 +4,9 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTextEdit>
 
 namespace {
 
@@ -29,6 +31,8 @@ const TextPair texts[] = {
     {StandardText::Sample, "示例", "Sample"},
     {StandardText::SampleText, "AaBb水印", "AaBbYyZz"},
     {StandardText::CustomColour, "自定义", "Custom"},
+    {StandardText::ShowDetails, "显示详细信息...", "Show Details..."},
+    {StandardText::HideDetails, "隐藏详细信息...", "Hide Details..."},
 };
 
 const BasicColour colours[basicColourCount] = {
@@ -70,6 +74,27 @@ void labelButton(QAbstractButton* button, StandardText text)
 {
     button->setText(standardText(text));
     button->setIcon({});
+}
+
+void addDetails(QMessageBox& box, const QString& details)
+{
+    box.setDetailedText(details);
+    QAbstractButton* toggle = nullptr;
+    for (QAbstractButton* button : box.buttons()) {
+        if (box.buttonRole(button) == QMessageBox::ActionRole)
+            toggle = button;  // the one button the details bring
+    }
+    if (!toggle)
+        return;
+    auto* shownDetails = box.findChild<QTextEdit*>();
+    const auto label = [toggle, shownDetails] {
+        const bool shown = shownDetails && shownDetails->isVisibleTo(toggle->window());
+        toggle->setText(standardText(shown ? StandardText::HideDetails : StandardText::ShowDetails));
+    };
+    label();
+    // The box labels the button itself on each click; ours comes after.
+    QObject::connect(toggle, &QAbstractButton::clicked, &box,
+                     [&box, label] { QMetaObject::invokeMethod(&box, label, Qt::QueuedConnection); });
 }
 
 QDialogButtonBox* makeOkCancelButtons(QDialog& dialog)

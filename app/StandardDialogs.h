@@ -5,6 +5,7 @@
 class QAbstractButton;
 class QDialog;
 class QDialogButtonBox;
+class QMessageBox;
 
 // Texts of the standard dialogs (choosers, questions), which a desktop shows
 // in the user's language; ours follow the interface language.
@@ -23,6 +24,8 @@ enum class StandardText {
     Sample,
     SampleText,
     CustomColour,
+    ShowDetails,
+    HideDetails,
 };
 
 QString standardText(StandardText text);
@@ -40,6 +43,10 @@ QString basicColourName(int index);
 // A standard button with its text in the interface language and, like the
 // rest of the window, without an icon.
 void labelButton(QAbstractButton* button, StandardText text);
+
+// Details the user can unfold below a message box's text, with the button
+// that unfolds them labelled in the interface language.
+void addDetails(QMessageBox& box, const QString& details);
 
 // The OK and Cancel row of a chooser, labelled in the interface language,
 // wired to accept and reject the dialog.

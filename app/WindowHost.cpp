@@ -34,12 +34,24 @@ void WindowHost::setButtonText(const QString& text)
 
 bool WindowHost::askYesNo(const QString& text, const QString& caption)
 {
+    return ask(text, caption, {});
+}
+
+bool WindowHost::askCompletion(const QString& text, const QString& caption, const QString& failures)
+{
+    QMetaObject::invokeMethod(
+        this, [this, failures] { showStatusDetails(dialog_, failures); }, Qt::QueuedConnection);
+    return ask(text, caption, failures);
+}
+
+bool WindowHost::ask(const QString& text, const QString& caption, const QString& details)
+{
     std::unique_lock lock(mutex_);
     if (closing_)
         return false;
     answer_.reset();
     QMetaObject::invokeMethod(
-        this, [this, text, caption] { showQuestion(text, caption); }, Qt::QueuedConnection);
+        this, [this, text, caption, details] { showQuestion(text, caption, details); }, Qt::QueuedConnection);
     answered_.wait(lock, [this] { return answer_.has_value() || closing_; });
     return answer_.value_or(false);
 }
@@ -74,8 +86,9 @@ void WindowHost::closeDown()
 }
 
 // Window-modal and without a nested event loop, so the window thread stays
-// free to close down while the question is up.
-void WindowHost::showQuestion(const QString& text, const QString& caption)
+// free to close down while the question is up. Paths and file names are
+// shown as they are, never read as markup.
+void WindowHost::showQuestion(const QString& text, const QString& caption, const QString& details)
 {
     {
         std::lock_guard lock(mutex_);
@@ -84,8 +97,11 @@ void WindowHost::showQuestion(const QString& text, const QString& caption)
     }
     auto* box = new QMessageBox(QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No, &dialog_);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextFormat(Qt::PlainText);
     labelButton(box->button(QMessageBox::Yes), StandardText::Yes);
     labelButton(box->button(QMessageBox::No), StandardText::No);
+    if (!details.isEmpty())
+        addDetails(*box, details);
     connect(box, &QMessageBox::finished, this,
             [this, box] { answer(box->standardButton(box->clickedButton()) == QMessageBox::Yes); });
     question_ = box;

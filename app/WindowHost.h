@@ -23,6 +23,7 @@ public:
     void setStatus(const QString& text) override;
     void setButtonText(const QString& text) override;
     bool askYesNo(const QString& text, const QString& caption) override;
+    bool askCompletion(const QString& text, const QString& caption, const QString& failures) override;
     void openFolder(const QString& folder) override;
     void requestRepaint() override;
 
@@ -30,7 +31,8 @@ public:
     void closeDown();
 
 private:
-    void showQuestion(const QString& text, const QString& caption);
+    bool ask(const QString& text, const QString& caption, const QString& details);
+    void showQuestion(const QString& text, const QString& caption, const QString& details);
     void answer(bool yes);
 
     QWidget& dialog_;

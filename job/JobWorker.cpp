@@ -124,9 +124,14 @@ bool outputFolderReady(const OutputFolder& folder, JobControl& control, WorkerHo
 
 struct BatchTally {
     int attempted = 0;
-    int failed = 0;
+    QStringList failures;  // "name: reason" of each picture that failed
     QStringList renamed;   // file names of outputs numbered because another picture had the name
 };
+
+QString fileNameOf(const std::string& path)
+{
+    return fromUtf8(path).section(u'/', -1);
+}
 
 // Converts the pictures in order until the list ends, the user stops or the
 // program closes; each picture is finished before any of these is looked at.
@@ -142,9 +147,9 @@ BatchTally convertPictures(const std::vector<std::string>& pictures, const std::
         host.setStatus(uiText(7) + QString::number(tally.attempted) + uiText(8));
         const PictureOutcome outcome = renderListedPicture(pictures[index], outputs[index].name, false);
         if (outcome.failed())
-            ++tally.failed;
+            tally.failures << fileNameOf(pictures[index]) + QStringLiteral(": ") + outcome.reason;
         else if (outputs[index].renamed)
-            tally.renamed << fromUtf8(outputs[index].name.outputPath).section(u'/', -1);
+            tally.renamed << fileNameOf(outputs[index].name.outputPath);
         host.requestRepaint();
         if (control.stopRequested.load())
             break;
@@ -152,6 +157,8 @@ BatchTally convertPictures(const std::vector<std::string>& pictures, const std::
     return tally;
 }
 
+// The question comes first; what went wrong follows it, the failed pictures
+// one by one in the details.
 void reportCompletion(const BatchTally& tally, const std::string& folder, WorkerHost& host)
 {
     QString status = uiText(9);
@@ -159,16 +166,16 @@ void reportCompletion(const BatchTally& tally, const std::string& folder, Worker
     if (!tally.renamed.isEmpty()) {
         const QString renamed = uiText(68) + u' ' + tally.renamed.join(QStringLiteral(", "));
         status += u' ' + renamed;
-        question = renamed + u'\n' + question;
+        question += u'\n' + renamed;
     }
-    if (tally.failed > 0) {
-        const QString failures = uiText(44) + u' ' + QString::number(tally.failed) + u'/'
+    if (!tally.failures.isEmpty()) {
+        const QString failures = uiText(44) + u' ' + QString::number(tally.failures.size()) + u'/'
             + QString::number(tally.attempted);
         status += u' ' + failures;
-        question = failures + u'\n' + question;
+        question += u'\n' + failures;
     }
     host.setStatus(status);
-    if (host.askYesNo(question, uiText(9)))
+    if (host.askCompletion(question, uiText(9), tally.failures.join(u'\n')))
         host.openFolder(fromUtf8(folder));
 }
 

@@ -360,6 +360,54 @@ private slots:
         QCOMPARE(jobControl().jobRunning.load(), 0);
     }
 
+    // Which pictures failed and why: the details of the completion question,
+    // in the window's language, and the status line's tooltip until the next
+    // conversion starts.
+    void failedPicturesAreListed()
+    {
+        fixture->start();
+        const QString source = fixture->path("source");
+        QVERIFY(QDir(fixture->folder()).mkdir("source"));
+        QVERIFY(QFile::copy(fixture->path("Demo.jpg"), source + "/a.jpg"));
+        QFile damaged(source + "/b<i>.jpg");
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("not a picture at all");
+        damaged.close();
+        dropPaths(fixture->window(), {source});
+        QTRY_COMPARE(fixture->lineEdit(1027)->text(), QStringLiteral("2 个待转换图片"));
+        QPushButton* start = fixture->control<QPushButton>(1005);
+        QTest::mouseClick(start, Qt::LeftButton);
+
+        QMessageBox* question = fixture->waitForQuestion();
+        QVERIFY(question);
+        QCOMPARE(question->text(), uiText(10) + ' ' + source + "/converted\n" + uiText(44) + " 1/2");
+        QCOMPARE(question->textFormat(), Qt::PlainText);
+        QVERIFY2(question->detailedText().startsWith(QStringLiteral("b<i>.jpg: 不是图片: ")),
+                 qPrintable(question->detailedText()));
+        QVERIFY(!question->detailedText().contains('\n'));
+        QAbstractButton* details = nullptr;
+        for (QAbstractButton* button : question->buttons()) {
+            if (question->buttonRole(button) == QMessageBox::ActionRole)
+                details = button;
+        }
+        QVERIFY(details);
+        QCOMPARE(details->text(), QStringLiteral("显示详细信息..."));
+        details->click();
+        QTRY_COMPARE(details->text(), QStringLiteral("隐藏详细信息..."));
+        QLineEdit* status = fixture->lineEdit(1027);
+        QVERIFY2(status->toolTip().contains(QStringLiteral("b&lt;i&gt;.jpg: 不是图片: ")), qPrintable(status->toolTip()));
+        question->button(QMessageBox::No)->click();
+        QTRY_COMPARE(fixture->textOf(1005), QStringLiteral("Start"));
+        QVERIFY(!status->toolTip().isEmpty());
+
+        QTest::mouseClick(start, Qt::LeftButton);
+        QCOMPARE(status->toolTip(), QString());
+        question = fixture->waitForQuestion();  // the folder is there now
+        QVERIFY(question);
+        QCOMPARE(question->detailedText(), QString());
+        question->button(QMessageBox::No)->click();
+    }
+
     // Keys behind the worker's question do nothing; closing in the middle of
     // it answers it No instead of waiting for an answer nobody can give.
     void closingWhileAskedEndsTheWorker()

@@ -31,6 +31,7 @@ struct HostCall {
     Kind kind;
     QString text;
     QString caption;
+    QString details = {};
 };
 
 using CallLog = std::vector<HostCall>;
@@ -51,13 +52,26 @@ public:
     }
     bool askYesNo(const QString& text, const QString& caption) override
     {
-        record({HostCall::Question, text, caption});
+        QString details;
+        {
+            std::lock_guard lock(mutex_);
+            details.swap(pendingDetails_);
+        }
+        record({HostCall::Question, text, caption, details});
         std::lock_guard lock(mutex_);
         if (answers_.empty())
             return false;
         const bool answer = answers_.front();
         answers_.pop_front();
         return answer;
+    }
+    bool askCompletion(const QString& text, const QString& caption, const QString& failures) override
+    {
+        {
+            std::lock_guard lock(mutex_);
+            pendingDetails_ = failures;
+        }
+        return askYesNo(text, caption);
     }
     void openFolder(const QString& folder) override { record({HostCall::OpenFolder, folder, {}}); }
     void requestRepaint() override { record({HostCall::Repaint, {}, {}}); }
@@ -117,6 +131,7 @@ private:
     std::deque<bool> answers_;
     std::function<void(const QString&)> onStatus_;
     std::function<void(const QString&)> onButton_;
+    QString pendingDetails_;  // of the completion question being asked
 };
 
 QStringList textsOf(const CallLog& calls, HostCall::Kind kind)
@@ -395,21 +410,43 @@ private slots:
         QCOMPARE(namesIn(convertedPath()), (QStringList{"a.png", "b.png"}));
     }
 
+    // The question comes first, then the count; the failed pictures, each
+    // with its reason, are the question's details.
     void failedPicturesAreCountedAndTheRestConverted()
     {
-        makeFolderSource(3);
+        makeFolderSource(4);
         QFile damaged(dir->filePath("b.png"));
         QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
         damaged.write("not a picture at all");
         damaged.close();
+        QFile cut(dir->filePath("d.png"));
+        QVERIFY(cut.open(QIODevice::ReadWrite));
+        cut.resize(cut.size() / 2);
+        cut.close();
         startAndPreview();
         convertAndWait();
 
         const CallLog calls = host().calls();
         QCOMPARE(namesIn(convertedPath()), (QStringList{"a.png", "c.png"}));
-        QCOMPARE(textsOf(calls, HostCall::Status).back(), QString("Convert complete! Pictures failed: 1/3"));
-        QCOMPARE(textsOf(calls, HostCall::Question).back(),
-                 "Pictures failed: 1/3\nConvert complete, do you want to go to destination dir? " + convertedPath());
+        QCOMPARE(textsOf(calls, HostCall::Status).back(), QString("Convert complete! Pictures failed: 2/4"));
+        const HostCall question = callsAfter(calls, HostCall::Status, "Convert complete! Pictures failed: 2/4").at(0);
+        QCOMPARE(question.kind, HostCall::Question);
+        QCOMPARE(question.text,
+                 "Convert complete, do you want to go to destination dir? " + convertedPath() + "\nPictures failed: 2/4");
+        const QStringList details = question.details.split(u'\n');
+        QCOMPARE(details.size(), 2);
+        QVERIFY2(details[0].startsWith("b.png: not a picture: "), qPrintable(details[0]));
+        QVERIFY2(details[1].startsWith("d.png: damaged: "), qPrintable(details[1]));
+    }
+
+    void completionWithoutFailuresHasNoDetails()
+    {
+        makeFolderSource(1);
+        startAndPreview();
+        convertAndWait();
+
+        const CallLog calls = host().calls();
+        QCOMPARE(callsAfter(calls, HostCall::Status, "Convert complete!").at(0).details, QString());
     }
 
     void sourceChangedAfterListing_data()
