@@ -57,7 +57,7 @@ void previewFromFullDecode(benchmark::State& state)
         const DecodedPicture decoded = decodePicture(readSourceFile(bench.photoPath).bytes);
         QImage result = createBitmap(bench.settings.destWidth, bench.settings.destHeight);
         composeWatermark(&decoded.image, QRectF(decoded.image.rect()), &result, bench.settings, bench.face);
-        drawPreviewBoxes(decoded.image, result);
+        drawPreviewBoxes(decoded.image, decoded.image.size(), result);
     }
 }
 

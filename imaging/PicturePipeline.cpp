@@ -146,7 +146,7 @@ PictureOutcome renderPicture(const std::string& sourcePath, const std::string& o
                              const WatermarkFace& face)
 {
     ComposedPicture picture = composePicture(sourcePath, settings, face, true);
-    drawPreviewBoxes(sourceForBox(picture), picture.result);
+    drawPreviewBoxes(sourceForBox(picture), picture.info.size, picture.result);
     if (!preview)
         save(picture, outputPath, formatName);
     return picture.outcome;

@@ -45,9 +45,9 @@ struct BoxPicture {
     QImage picture;
 };
 
-BoxPicture boxPicture(const QImage& picture, int top)
+BoxPicture boxPicture(const QImage& picture, QSize ownSize, int top)
 {
-    const QRect place = fitIntoBox(picture.size(), top);
+    const QRect place = fitIntoBox(ownSize, top);
     return {place, fittedPicture(picture, place)};
 }
 
@@ -113,11 +113,11 @@ void drawBoxFrames(QPainter& painter)
     painter.restore();
 }
 
-void drawPreviewBoxes(const QImage& source, const QImage& destination)
+void drawPreviewBoxes(const QImage& source, QSize sourceSize, const QImage& destination)
 {
     // Scaling happens before the lock so that the paint waits only for the copy.
-    const BoxPicture sourceBox = boxPicture(source, sourceBoxTop);
-    const BoxPicture destinationBox = boxPicture(destination, destinationBoxTop);
+    const BoxPicture sourceBox = boxPicture(source, sourceSize, sourceBoxTop);
+    const BoxPicture destinationBox = boxPicture(destination, destination.size(), destinationBoxTop);
     std::unique_lock lock(canvasMutex, canvasWait);
     if (!lock.owns_lock() || previewCanvas.isNull())
         return;

@@ -26,6 +26,7 @@ QRect fitIntoBox(QSize picture, int top);
 // Both boxes empty: red one-pixel outlines around white interiors.
 void drawBoxFrames(QPainter& painter);
 // Wipes both boxes on the canvas and fits source and destination into them;
-// a null picture leaves its box white. Skipped when there is no canvas or
-// it stays busy for too long.
-void drawPreviewBoxes(const QImage& source, const QImage& destination);
+// a null picture leaves its box white. The source's place comes from
+// sourceSize, the picture's own size, since source may hold it decoded at a
+// reduced scale. Skipped when there is no canvas or it stays busy for too long.
+void drawPreviewBoxes(const QImage& source, QSize sourceSize, const QImage& destination);

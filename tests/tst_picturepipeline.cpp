@@ -152,6 +152,39 @@ private slots:
         QCOMPARE(QImage(dir.filePath("rendered.jpg")).size(), output.isEmpty() ? QSize(1600, 1000) : output);
     }
 
+    // Large JPEGs are decoded at a reduced scale; the source box is still
+    // placed by the picture's own size.
+    void sourceBoxFittedFromThePicturesOwnSize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("place");
+        QTest::newRow("tall") << QSize(2137, 6497) << QRect(561, sourceBoxTop, 78, 240);
+        QTest::newRow("wide") << QSize(7365, 2669) << QRect(440, sourceBoxTop + 62, 320, 115);
+        QTest::newRow("wider") << QSize(5812, 1796) << QRect(440, sourceBoxTop + 71, 320, 98);
+    }
+
+    void sourceBoxFittedFromThePicturesOwnSize()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QRect, place);
+        QCOMPARE(fitIntoBox(size, sourceBoxTop), place);
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(0xFF203040);
+        QVERIFY(picture.save(dir.filePath("large.jpg"), "jpeg", 50));
+
+        QVERIFY(!renderPicture(pathOf("large.jpg"), {}, {}, true, defaultSettings({160, 120}), defaultFace()).failed());
+
+        const QImage window = paintedWindow();
+        QRect drawn;
+        for (int y = 10; y < 250; ++y) {
+            for (int x = 440; x < 760; ++x) {
+                if (qGray(window.pixel(x, y)) < 128)
+                    drawn |= QRect(x, y, 1, 1);
+            }
+        }
+        QCOMPARE(drawn, place);
+    }
+
     void picturesConvertedAtOnceMatchOneAtATime()
     {
         QVERIFY(gradientPicture({900, 700}).save(dir.filePath("photo.png")));

@@ -119,7 +119,7 @@ private slots:
     {
         const QImage source = solidPicture({1920, 1080}, 0xFF0000FF);
         const QImage destination = solidPicture({160, 120}, 0xFF00FF00);
-        drawPreviewBoxes(source, destination);
+        drawPreviewBoxes(source, source.size(), destination);
         const QImage window = paintedWindow();
 
         const QRect sourcePlace = fitIntoBox(source.size(), sourceBoxTop);
@@ -135,10 +135,22 @@ private slots:
         VERIFY_UNIFORM(window, bandBetweenBoxes.adjusted(1, 0, -1, 0), windowGrey);
     }
 
+    // A source decoded at 1/8 of 2137 x 6497 takes the place of the picture itself.
+    void reducedSourceIsPlacedByItsOwnSize()
+    {
+        drawPreviewBoxes(solidPicture({268, 813}, 0xFF0000FF), {2137, 6497}, QImage());
+        const QImage window = paintedWindow();
+
+        const QRect place(561, sourceBoxTop, 78, 240);
+        VERIFY_UNIFORM(window, place, 0xFF0000FF);
+        VERIFY_UNIFORM(window, QRect(440, 10, place.left() - 440, 240), white);
+        VERIFY_UNIFORM(window, QRect(place.right() + 1, 10, 760 - place.right() - 1, 240), white);
+    }
+
     void nextRenderWipesThePreviousPictures()
     {
-        drawPreviewBoxes(solidPicture({320, 240}, 0xFF0000FF), solidPicture({320, 240}, 0xFF0000FF));
-        drawPreviewBoxes(solidPicture({10, 10}, 0xFF00FF00), QImage());
+        drawPreviewBoxes(solidPicture({320, 240}, 0xFF0000FF), {320, 240}, solidPicture({320, 240}, 0xFF0000FF));
+        drawPreviewBoxes(solidPicture({10, 10}, 0xFF00FF00), {10, 10}, QImage());
         const QImage window = paintedWindow();
         QCOMPARE(window.pixel(440, 10), white);
         QCOMPARE(window.pixel(600, 130), 0xFF00FF00);
@@ -147,7 +159,7 @@ private slots:
 
     void transparentPixelsBlendOntoWhite()
     {
-        drawPreviewBoxes(solidPicture({320, 240}, 0x00000000), solidPicture({320, 240}, 0x80000000));
+        drawPreviewBoxes(solidPicture({320, 240}, 0x00000000), {320, 240}, solidPicture({320, 240}, 0x80000000));
         const QImage window = paintedWindow();
         VERIFY_UNIFORM(window, sourceInterior, white);
         const QColor halfBlack = QColor::fromRgba(window.pixel(600, 400));
@@ -156,9 +168,9 @@ private slots:
 
     void stoppedCanvasIsNeverDrawnAgain()
     {
-        drawPreviewBoxes(solidPicture({320, 240}, 0xFF0000FF), QImage());
+        drawPreviewBoxes(solidPicture({320, 240}, 0xFF0000FF), {320, 240}, QImage());
         stopImaging();
-        drawPreviewBoxes(solidPicture({320, 240}, 0xFF0000FF), QImage());
+        drawPreviewBoxes(solidPicture({320, 240}, 0xFF0000FF), {320, 240}, QImage());
         const QImage window = paintedWindow();
         VERIFY_UNIFORM(window, sourceInterior, white);
         verifyOutline(window, sourceInterior);
