@@ -130,9 +130,9 @@ void chooseWatermarkFont(QWidget& dialog)
     // is stored as the trackbar shows it, also when its thumb is already there.
     const QSlider* sizes = control<QSlider>(dialog, 1015);
     const int fontSize = std::clamp(pointsFromTenths(choice->tenthsOfPoint), sizes->minimum(), sizes->maximum());
-    updateSettings([&](Settings& settings) {
-        settings.fontSize = fontSize;
-        settings.textColor = choice->colour;
+    updateSettings([&](Settings& stored) {
+        stored.fontSize = fontSize;
+        stored.textColor = choice->colour;
     });
 }
 

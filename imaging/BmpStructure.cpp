@@ -158,8 +158,8 @@ PictureProblem checkRows(const BmpHeader& header, qint64 fileSize)
 // move may leave the picture.
 class RunWalk {
 public:
-    RunWalk(const ByteReader& reader, const BmpHeader& header)
-        : reader(reader), at(header.dataOffset), width(header.width), height(header.height),
+    RunWalk(const ByteReader& data, const BmpHeader& header)
+        : reader(data), at(header.dataOffset), width(header.width), height(header.height),
           nibbles(header.compression == rle4)
     {
     }

@@ -86,7 +86,7 @@ Orientation exifOrientation(const jpeg_decompress_struct& info)
     for (jpeg_saved_marker_ptr marker = info.marker_list; marker != nullptr; marker = marker->next) {
         const QByteArrayView data(reinterpret_cast<const char*>(marker->data), qsizetype(marker->data_length));
         if (marker->marker == exifMarker && data.startsWith(exifSignature))
-            return orientationFromExif(tiffFieldValue(data.sliced(exifSignature.size()), TiffTag::Orientation).value_or(1));
+            return orientationFromExif(tiffFieldValue(data.sliced(exifSignature.size()), TiffTag::ExifOrientation).value_or(1));
     }
     return QImageIOHandler::TransformationNone;
 }

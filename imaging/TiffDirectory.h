@@ -7,7 +7,7 @@
 // Tags this program reads from a TIFF directory.
 enum class TiffTag : quint16 {
     BitsPerSample = 258,
-    Orientation = 274,
+    ExifOrientation = 274,   // TIFF calls it Orientation, the name of our own type
     PlanarConfiguration = 284,
 };
 
