@@ -9,6 +9,7 @@
 #include "imaging/WatermarkFace.h"
 #include "job/OutputNaming.h"
 #include "job/PictureList.h"
+#include "job/SourceGuard.h"
 
 #include <atomic>
 #include <cerrno>
@@ -93,7 +94,7 @@ struct Tally {
 // Hands the pictures out to jobs threads; each picture is converted on
 // its own, so the outputs do not depend on how many run at once.
 Tally convertAll(const std::vector<std::string>& pictures, const std::vector<PlannedOutput>& outputs,
-                 const BatchJob& job, const WatermarkFace& face)
+                 const SourceGuard& guard, const BatchJob& job, const WatermarkFace& face)
 {
     std::mutex reportMutex;
     Progress progress = startProgress(int(pictures.size()), job.quiet);
@@ -107,8 +108,8 @@ Tally convertAll(const std::vector<std::string>& pictures, const std::vector<Pla
                 reportStarted(progress, source);
             }
             const PlannedOutput& output = outputs[index];
-            const PictureOutcome outcome =
-                convertPicture(source, output.name.outputPath, output.name.formatName, job.settings, face);
+            const PictureOutcome outcome = guard.refusals[index] ? *guard.refusals[index]
+                : convertPicture(source, output.name.outputPath, output.name.formatName, job.settings, face, guard.sources);
             std::lock_guard lock(reportMutex);
             reportFinished(progress, outcome, output.renamed ? output.name.outputPath : std::string());
             ++(outcome.failed() ? tally.failed : tally.converted);
@@ -146,7 +147,7 @@ int runBatch(const BatchJob& job)
     const WatermarkFace face = resolveWatermarkFace(font);
     std::signal(SIGINT, stopAfterCurrentPictures);
     std::signal(SIGTERM, stopAfterCurrentPictures);
-    const Tally tally = convertAll(pictures, outputs, job, face);
+    const Tally tally = convertAll(pictures, outputs, guardSources(pictures, outputs), job, face);
     if (!job.quiet)
         writeOut(uiText(textSummary).arg(QString::number(tally.converted), QString::number(pictures.size()),
                                          QString::number(tally.failed), quotedName(folder)) + u'\n');

@@ -93,24 +93,18 @@ ComposedPicture composePicture(const std::string& sourcePath, const Settings& se
     return picture;
 }
 
-void markSaveFailed(PictureOutcome& outcome, SaveFailure failure, const QString& reason)
-{
-    outcome.status = PictureStatus::SaveFailed;
-    outcome.saveFailure = failure;
-    outcome.reason = uiText(cannotBeWrittenEntry) + QStringLiteral(": ") + reason;
-}
-
 // A "converted" folder that links back to the source folder must not turn
 // a conversion into the loss of the sources.
-void save(ComposedPicture& picture, const std::string& outputPath, const std::string& formatName)
+void save(ComposedPicture& picture, const std::string& outputPath, const std::string& formatName,
+          const ProtectedFiles& sources)
 {
     if (picture.outcome.failed())
         return;
     if (isSameFile(outputPath, picture.identity)) {
-        markSaveFailed(picture.outcome, SaveFailure::ReplacesSource, QStringLiteral("the output would replace the source picture"));
+        markSaveFailed(picture.outcome, SaveFailure::ReplacesSource, replacesSourceReason(picture.outcome.sourcePath));
         return;
     }
-    const SaveResult saved = savePicture(picture.result, outputPath, QString::fromStdString(formatName));
+    const SaveResult saved = savePicture(picture.result, outputPath, QString::fromStdString(formatName), sources);
     if (!saved.saved())
         markSaveFailed(picture.outcome, saved.failure, saved.reason);
 }
@@ -132,22 +126,29 @@ QImage sourceForBox(const ComposedPicture& picture)
 
 } // namespace
 
+void markSaveFailed(PictureOutcome& outcome, SaveFailure failure, const QString& reason)
+{
+    outcome.status = PictureStatus::SaveFailed;
+    outcome.saveFailure = failure;
+    outcome.reason = uiText(cannotBeWrittenEntry) + QStringLiteral(": ") + reason;
+}
+
 PictureOutcome convertPicture(const std::string& sourcePath, const std::string& outputPath,
                               const std::string& formatName, const Settings& settings,
-                              const WatermarkFace& face)
+                              const WatermarkFace& face, const ProtectedFiles& sources)
 {
     ComposedPicture picture = composePicture(sourcePath, settings, face, false);
-    save(picture, outputPath, formatName);
+    save(picture, outputPath, formatName, sources);
     return picture.outcome;
 }
 
 PictureOutcome renderPicture(const std::string& sourcePath, const std::string& outputPath,
                              const std::string& formatName, bool preview, const Settings& settings,
-                             const WatermarkFace& face)
+                             const WatermarkFace& face, const ProtectedFiles& sources)
 {
     ComposedPicture picture = composePicture(sourcePath, settings, face, true);
     drawPreviewBoxes(sourceForBox(picture), picture.info.size, picture.result);
     if (!preview)
-        save(picture, outputPath, formatName);
+        save(picture, outputPath, formatName, sources);
     return picture.outcome;
 }

@@ -27,18 +27,23 @@ struct PictureOutcome {
     bool failed() const { return status != PictureStatus::Done; }
 };
 
+// Marks outcome as not written, for the kind of failure and its details.
+void markSaveFailed(PictureOutcome& outcome, SaveFailure failure, const QString& reason);
+
 // One picture from its file to its saved output: reads only the resolution
 // the output needs, computes the geometry, composes, and saves through a
 // temporary file, so an output is either complete or absent. Touches no
 // shared state: several pictures may be converted at once on different
 // threads, and the same source, settings and face always give the same bytes.
+// The output never replaces its own source, nor any of sources (the other
+// pictures of its batch).
 PictureOutcome convertPicture(const std::string& sourcePath, const std::string& outputPath,
                               const std::string& formatName, const Settings& settings,
-                              const WatermarkFace& face);
+                              const WatermarkFace& face, const ProtectedFiles& sources = {});
 
 // The worker's step for one picture: the conversion above, without the save
 // when preview is set, then both preview boxes on the canvas. What is saved
 // does not depend on the preview being drawn.
 PictureOutcome renderPicture(const std::string& sourcePath, const std::string& outputPath,
                              const std::string& formatName, bool preview, const Settings& settings,
-                             const WatermarkFace& face);
+                             const WatermarkFace& face, const ProtectedFiles& sources = {});

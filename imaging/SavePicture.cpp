@@ -4,10 +4,11 @@
 #include "imaging/GifWriter.h"
 #include "imaging/JpegWriter.h"
 #include "imaging/OverWhite.h"
+#include "imaging/PathParts.h"
+#include "imaging/TemporaryFiles.h"
 
 #include <QBuffer>
 #include <QImageWriter>
-#include <QRandomGenerator>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -79,41 +80,11 @@ void ignoreFileSizeSignal()
     Q_UNUSED(ignored);
 }
 
-std::string folderOf(const std::string& path)
-{
-    const auto separator = path.rfind('/');
-    if (separator == std::string::npos)
-        return ".";
-    return separator == 0 ? std::string("/") : path.substr(0, separator);
-}
-
-// A new file beside the output, under a name no other save uses; its
-// permissions are those of any new file (the umask applies).
-struct TemporaryFile {
-    std::string path;
-    int descriptor = -1;
-};
-
-TemporaryFile createTemporaryBeside(const std::string& outputPath, int& error)
-{
-    const std::string folder = folderOf(outputPath);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string path = folder + "/.lumo-" + QString::number(QRandomGenerator::global()->generate64(), 36).toStdString() + ".tmp";
-        const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor >= 0)
-            return {path, descriptor};
-        error = errno;
-        if (error != EEXIST)
-            break;
-    }
-    return {};
-}
-
 // A replaced output keeps the permissions it had.
-void keepPermissionsOf(const std::string& outputPath, int descriptor)
+void keepPermissionsOf(int folderDescriptor, const std::string& name, int descriptor)
 {
     struct stat existing {};
-    if (::stat(outputPath.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+    if (::fstatat(folderDescriptor, name.c_str(), &existing, 0) == 0 && S_ISREG(existing.st_mode))
         ::fchmod(descriptor, existing.st_mode & 07777);
 }
 
@@ -149,29 +120,48 @@ bool completeFile(int descriptor, const QByteArray& bytes, int& error)
     return complete;
 }
 
-SaveResult writeFile(const QByteArray& bytes, const std::string& outputPath)
+// The sources are looked for again just before the rename, in the folder
+// as it is then: a link put in place during the batch must not turn the
+// save into the loss of a source.
+SaveResult writeInFolder(int folderDescriptor, const std::string& name, const QByteArray& bytes,
+                         const ProtectedFiles& sources)
 {
-    ignoreFileSizeSignal();
-    int error = 0;
-    const TemporaryFile temporary = createTemporaryBeside(outputPath, error);
+    const TemporaryFile temporary = createTemporaryIn(folderDescriptor);
     if (temporary.descriptor < 0)
-        return failed(SaveFailure::FolderNotWritable, systemMessage(error));
-    keepPermissionsOf(outputPath, temporary.descriptor);
+        return failed(SaveFailure::FolderNotWritable, systemMessage(temporary.error));
+    keepPermissionsOf(folderDescriptor, name, temporary.descriptor);
+    int error = 0;
     if (!completeFile(temporary.descriptor, bytes, error)) {
-        ::unlink(temporary.path.c_str());
+        ::unlinkat(folderDescriptor, temporary.name.c_str(), 0);
         return writeFailure(error);
     }
-    if (::rename(temporary.path.c_str(), outputPath.c_str()) != 0) {
+    if (const std::string source = sourceReplacedAt(sources, folderDescriptor, name); !source.empty()) {
+        ::unlinkat(folderDescriptor, temporary.name.c_str(), 0);
+        return failed(SaveFailure::ReplacesSource, replacesSourceReason(source));
+    }
+    if (::renameat(folderDescriptor, temporary.name.c_str(), folderDescriptor, name.c_str()) != 0) {
         error = errno;
-        ::unlink(temporary.path.c_str());
+        ::unlinkat(folderDescriptor, temporary.name.c_str(), 0);
         return failed(SaveFailure::FolderNotWritable, systemMessage(error));
     }
     return {};
 }
 
+SaveResult writeFile(const QByteArray& bytes, const std::string& outputPath, const ProtectedFiles& sources)
+{
+    ignoreFileSizeSignal();
+    const int folderDescriptor = ::open(folderOfPath(outputPath).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folderDescriptor < 0)
+        return failed(SaveFailure::FolderNotWritable, systemMessage(errno));
+    const SaveResult result = writeInFolder(folderDescriptor, nameOfPath(outputPath), bytes, sources);
+    ::close(folderDescriptor);
+    return result;
+}
+
 } // namespace
 
-SaveResult savePicture(const QImage& picture, const std::string& outputPath, const QString& formatName)
+SaveResult savePicture(const QImage& picture, const std::string& outputPath, const QString& formatName,
+                       const ProtectedFiles& sources)
 {
     QByteArray encoder;
     if (findEncoder(QStringLiteral("image/") + formatName, &encoder) < 0)
@@ -187,5 +177,5 @@ SaveResult savePicture(const QImage& picture, const std::string& outputPath, con
     const QString encoderReason = encode(picture, encoder, encoded);
     if (!encoderReason.isEmpty())
         return failed(SaveFailure::WriteFailed, encoderReason);
-    return writeFile(encoded.data(), outputPath);
+    return writeFile(encoded.data(), outputPath, sources);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/ProtectedFiles.h"
+
 #include <QImage>
 #include <QString>
 
@@ -13,7 +15,7 @@ enum class SaveFailure {
     FolderNotWritable,   // the file could not be created
     DiskFull,
     WriteFailed,         // encoding or writing failed otherwise
-    ReplacesSource,      // the output path names the source picture itself (checked by the pipeline)
+    ReplacesSource,      // the output path leads to a source picture
 };
 
 struct SaveResult {
@@ -27,5 +29,7 @@ struct SaveResult {
 // under a temporary name, flushes it to the disk and renames it over
 // outputPath: a failed save leaves no file behind and an existing file at
 // outputPath untouched. A write past the process's file-size limit fails
-// like one on a full disk instead of ending the process.
-SaveResult savePicture(const QImage& picture, const std::string& outputPath, const QString& formatName);
+// like one on a full disk instead of ending the process. Nothing is renamed
+// over one of sources, however the path leads there.
+SaveResult savePicture(const QImage& picture, const std::string& outputPath, const QString& formatName,
+                       const ProtectedFiles& sources = {});

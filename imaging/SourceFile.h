@@ -16,7 +16,7 @@ inline constexpr qint64 maxSourceFileBytes = maxPictureBytes + (qint64(1) << 20)
 struct FileIdentity {
     quint64 device = 0;
     quint64 inode = 0;
-    bool operator==(const FileIdentity&) const = default;
+    auto operator<=>(const FileIdentity&) const = default;
 };
 
 struct SourceFile {

@@ -5,6 +5,7 @@
 #include "job/JobControl.h"
 #include "job/OutputNaming.h"
 #include "job/PictureList.h"
+#include "job/SourceGuard.h"
 #include "job/WorkerHost.h"
 #include "settings/SharedSettings.h"
 #include "settings/UiText.h"
@@ -47,11 +48,12 @@ PictureChoices currentChoices()
     return choices;
 }
 
-PictureOutcome renderListedPicture(const std::string& sourcePath, const OutputName& output, bool preview)
+PictureOutcome renderListedPicture(const std::string& sourcePath, const OutputName& output, bool preview,
+                                   const ProtectedFiles& sources = {})
 {
     const PictureChoices choices = currentChoices();
     return renderPicture(sourcePath, output.outputPath, output.formatName, preview, choices.settings,
-                         choices.face);
+                         choices.face, sources);
 }
 
 void rebuildPictureList(JobControl& control, WorkerHost& host)
@@ -136,7 +138,7 @@ QString fileNameOf(const std::string& path)
 // Converts the pictures in order until the list ends, the user stops or the
 // program closes; each picture is finished before any of these is looked at.
 BatchTally convertPictures(const std::vector<std::string>& pictures, const std::vector<PlannedOutput>& outputs,
-                           JobControl& control, WorkerHost& host)
+                           const SourceGuard& guard, JobControl& control, WorkerHost& host)
 {
     BatchTally tally;
     control.stopRequested.store(0);
@@ -145,7 +147,8 @@ BatchTally convertPictures(const std::vector<std::string>& pictures, const std::
             break;
         ++tally.attempted;
         host.setStatus(uiText(7) + QString::number(tally.attempted) + uiText(8));
-        const PictureOutcome outcome = renderListedPicture(pictures[index], outputs[index].name, false);
+        const PictureOutcome outcome = guard.refusals[index] ? *guard.refusals[index]
+            : renderListedPicture(pictures[index], outputs[index].name, false, guard.sources);
         if (outcome.failed())
             tally.failures << fileNameOf(pictures[index]) + QStringLiteral(": ") + outcome.reason;
         else if (outputs[index].renamed)
@@ -196,7 +199,7 @@ void conversionPass(JobControl& control, WorkerHost& host)
     const OutputFolder folder = createOutputFolder(outputFolderOf(outputs.front().name.outputPath));
     if (!outputFolderReady(folder, control, host))
         return;
-    const BatchTally tally = convertPictures(pictures, outputs, control, host);
+    const BatchTally tally = convertPictures(pictures, outputs, guardSources(pictures, outputs), control, host);
     if (shuttingDown.load())
         return;
     reportCompletion(tally, folder.path, host);

@@ -135,6 +135,11 @@ const UiTextEntry UiText[] = {
     {77, "%1：文字没有在 %2 字节内结束", "%1: the text does not end within its %2 bytes"},
     {78, "指向 %1 的符号链接，而 %1 不存在", "a symbolic link to %1, which does not exist"},
     {79, "已被 %1 停止：%3 张图片中有 %2 张未开始转换。", "Stopped by %1: %2 of %3 pictures not started."},
+    // Batch safety: an output leading to a source, a folder another batch writes into, a folder not on the disk.
+    {80, "输出会覆盖源图片 %1", "the output would replace the source picture %1"},
+    {81, "另一个批处理正在写入 %1，等待其结束……", "Another batch is writing into %1; waiting for it to finish..."},
+    {82, "另一个批处理正在写入 %1；未写入任何文件。", "Another batch is writing into %1; nothing was written."},
+    {83, "无法将目录 %1 写入磁盘：%2", "The folder %1 could not be flushed to the disk: %2"},
 };
 
 const int uiTextCount = int(sizeof(UiText) / sizeof(UiText[0]));

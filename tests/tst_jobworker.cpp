@@ -496,6 +496,29 @@ private slots:
                  QString("Convert complete! Saved under a numbered name, as another picture had the same name: a (2).png"));
     }
 
+    // "converted" links back to the pictures: a.jpg's output would be the
+    // source a.png, so it is refused; a.png's own output goes beside it.
+    void outputLeadingToAnotherSourceIsRefused()
+    {
+        makeFolderSource(1);
+        writePicture(dir->filePath("a.jpg"), {30, 10}, 0xFF000000);
+        QFile source(dir->filePath("a.png"));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QByteArray original = source.readAll();
+        source.close();
+        QVERIFY(QFile::link(".", convertedPath()));
+        updateSettings([](Settings& settings) { storeSettingsText(settings.outputType, "png"); });
+        host().answer({true, false});
+        startAndPreview();
+        convertAndWait();
+
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QCOMPARE(source.readAll(), original);
+        QVERIFY(QFileInfo::exists(dir->filePath("a (2).png")));
+        QVERIFY2(textsOf(host().calls(), HostCall::Status).back().endsWith("Pictures failed: 1/2"),
+                 qPrintable(textsOf(host().calls(), HostCall::Status).back()));
+    }
+
     void folderThatCannotBeMadeIsReportedAndNothingConverted()
     {
         makeFolderSource(2);
