@@ -158,6 +158,7 @@ QString prepareBatchJob(const BatchOptions& options, BatchJob& job)
     job.source = options.source;
     job.overwrite = options.overwrite;
     job.quiet = options.quiet;
+    job.noWait = options.noWait;
     job.jobs = options.jobs > 0 ? options.jobs : std::max(1, QThread::idealThreadCount());
     QString error = checkSource(options.source);
     if (error.isEmpty())

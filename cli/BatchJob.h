@@ -14,6 +14,7 @@ struct BatchJob {
     QByteArray source;
     bool overwrite = false;
     bool quiet = false;
+    bool noWait = false;
     int jobs = 1;
 };
 

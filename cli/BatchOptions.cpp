@@ -123,6 +123,7 @@ const FlagOption flagOptions[] = {
     {"--version", &BatchOptions::version},
     {"--overwrite", &BatchOptions::overwrite},
     {"--quiet", &BatchOptions::quiet},
+    {"--no-wait", &BatchOptions::noWait},
 };
 
 template <typename Option, std::size_t count>

@@ -59,6 +59,7 @@ struct BatchOptions {
     QString fontFace;                  // empty: the fallback faces
     bool overwrite = false;
     bool quiet = false;
+    bool noWait = false;               // another batch writing into the folder ends the run
     int jobs = 0;                      // 0: one per core
 };
 

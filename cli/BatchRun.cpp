@@ -7,6 +7,7 @@
 #include "cli/QuotedName.h"
 #include "imaging/PicturePipeline.h"
 #include "imaging/WatermarkFace.h"
+#include "job/BatchFolder.h"
 #include "job/OutputNaming.h"
 #include "job/PictureList.h"
 #include "job/SourceGuard.h"
@@ -85,6 +86,27 @@ std::optional<int> prepareOutputFolder(const std::string& folder, bool overwrite
     return exitSomeFailed;
 }
 
+// Waits, saying so, while another batch writes into the folder; with
+// --no-wait, says so and gives up instead.
+std::optional<BatchFolder> claimOutputFolder(const std::string& folder, bool noWait)
+{
+    std::optional<BatchFolder> claimed = claimBatchFolder(
+        folder, {[&folder] { writeErr(uiText(textWaitingForFolder).arg(quotedName(folder)) + u'\n'); },
+                 [noWait] { return !noWait; }});
+    if (!claimed)
+        writeErr(uiText(textFolderBusy).arg(quotedName(folder)) + u'\n');
+    return claimed;
+}
+
+// True when the folder's new entries are on the disk; else says why not.
+bool folderSynced(const BatchFolder& claimed)
+{
+    const QString problem = syncBatchFolder(claimed);
+    if (!problem.isEmpty())
+        writeErr(uiText(textFolderNotSynced).arg(quotedName(claimed.path), problem) + u'\n');
+    return problem.isEmpty();
+}
+
 struct Tally {
     int converted = 0;
     int failed = 0;
@@ -140,6 +162,9 @@ int runBatch(const BatchJob& job)
     const std::string folder = outputFolderOf(outputs.front().name.outputPath);
     if (const std::optional<int> stop = prepareOutputFolder(folder, job.overwrite))
         return *stop;
+    const std::optional<BatchFolder> claimed = claimOutputFolder(folder, job.noWait);
+    if (!claimed)
+        return exitFolderBusy;
 
     // Resolved once, before any thread starts, so every picture is drawn
     // with the same face.
@@ -148,6 +173,7 @@ int runBatch(const BatchJob& job)
     std::signal(SIGINT, stopAfterCurrentPictures);
     std::signal(SIGTERM, stopAfterCurrentPictures);
     const Tally tally = convertAll(pictures, outputs, guardSources(pictures, outputs), job, face);
+    const bool synced = folderSynced(*claimed);
     if (!job.quiet)
         writeOut(uiText(textSummary).arg(QString::number(tally.converted), QString::number(pictures.size()),
                                          QString::number(tally.failed), quotedName(folder)) + u'\n');
@@ -157,6 +183,6 @@ int runBatch(const BatchJob& job)
         writeErr(uiText(textStopped).arg(signalName, QString::number(tally.notStarted), QString::number(pictures.size())) + u'\n');
         return exitStoppedBySignal + stopSignal;
     }
-    const bool allConverted = tally.converted == int(pictures.size());
+    const bool allConverted = tally.converted == int(pictures.size()) && synced;
     return allConverted ? exitConverted : exitSomeFailed;
 }

@@ -34,6 +34,9 @@ enum BatchText : int {
     textUnterminated = 77,
     textDanglingLink = 78,
     textStopped = 79,
+    textWaitingForFolder = 81,
+    textFolderBusy = 82,
+    textFolderNotSynced = 83,
 };
 
 // Existing entries the batch command shows as well.

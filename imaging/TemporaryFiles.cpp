@@ -3,10 +3,14 @@
 #include <QRandomGenerator>
 #include <QString>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <string_view>
 
 namespace {
@@ -40,6 +44,28 @@ std::string temporaryName()
         + std::string(suffix);
 }
 
+// The process that made a temporary file of this host, or 0 when the name
+// is no such file's.
+pid_t makerOnThisHost(std::string_view name)
+{
+    if (!name.starts_with(prefix) || !name.ends_with(suffix))
+        return 0;
+    name = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const auto at = name.find('@');
+    if (at == std::string_view::npos || name.substr(at + 1) != hostPart())
+        return 0;
+    pid_t maker = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + at, maker);
+    if (error != std::errc() || end == name.data() + at || *end != '-' || maker <= 0)
+        return 0;
+    return maker;
+}
+
+bool processIsGone(pid_t process)
+{
+    return ::kill(process, 0) != 0 && errno == ESRCH;
+}
+
 } // namespace
 
 TemporaryFile createTemporaryIn(int folderDescriptor)
@@ -55,4 +81,20 @@ TemporaryFile createTemporaryIn(int folderDescriptor)
             break;
     }
     return file;
+}
+
+void removeAbandonedTemporaries(const std::string& folder)
+{
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr)
+        return;
+    const int folderDescriptor = ::dirfd(listing);
+    while (const dirent* entry = ::readdir(listing)) {
+        const pid_t maker = makerOnThisHost(entry->d_name);
+        struct stat info {};
+        if (maker != 0 && processIsGone(maker)
+            && ::fstatat(folderDescriptor, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+            ::unlinkat(folderDescriptor, entry->d_name, 0);
+    }
+    ::closedir(listing);
 }

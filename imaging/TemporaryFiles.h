@@ -16,3 +16,8 @@ struct TemporaryFile {
 // A new, empty file in the open folder, under a name no other save uses;
 // its permissions are those of any new file (the umask applies).
 TemporaryFile createTemporaryIn(int folderDescriptor);
+
+// Removes from folder the temporary files whose maker is gone: made on this
+// host by a process that no longer runs. Those of a running process, of
+// another host or of unknown origin are left alone.
+void removeAbandonedTemporaries(const std::string& folder);

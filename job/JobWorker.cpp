@@ -2,6 +2,7 @@
 
 #include "imaging/PicturePipeline.h"
 #include "imaging/WatermarkFace.h"
+#include "job/BatchFolder.h"
 #include "job/JobControl.h"
 #include "job/OutputNaming.h"
 #include "job/PictureList.h"
@@ -16,6 +17,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -124,10 +126,25 @@ bool outputFolderReady(const OutputFolder& folder, JobControl& control, WorkerHo
     return false;
 }
 
+// Waits, saying so in the status line, while another batch writes into the
+// folder; nothing when the user stops or the window closes meanwhile.
+std::optional<BatchFolder> claimOutputFolder(const std::string& folder, JobControl& control, WorkerHost& host)
+{
+    std::optional<BatchFolder> claimed =
+        claimBatchFolder(folder, {[&] { host.setStatus(uiText(81).arg(fromUtf8(folder))); },
+                                  [&] { return control.stopRequested.load() == 0 && !shuttingDown.load(); }});
+    if (!claimed && !shuttingDown.load()) {
+        host.setStatus(uiText(64));
+        returnButtonToStart(control, host);
+    }
+    return claimed;
+}
+
 struct BatchTally {
     int attempted = 0;
     QStringList failures;  // "name: reason" of each picture that failed
     QStringList renamed;   // file names of outputs numbered because another picture had the name
+    QString unsynced;      // why the folder's entries could not be put on the disk
 };
 
 QString fileNameOf(const std::string& path)
@@ -141,7 +158,6 @@ BatchTally convertPictures(const std::vector<std::string>& pictures, const std::
                            const SourceGuard& guard, JobControl& control, WorkerHost& host)
 {
     BatchTally tally;
-    control.stopRequested.store(0);
     for (std::size_t index = 0; index < pictures.size(); ++index) {
         if (shuttingDown.load())
             break;
@@ -177,6 +193,11 @@ void reportCompletion(const BatchTally& tally, const std::string& folder, Worker
         status += u' ' + failures;
         question += u'\n' + failures;
     }
+    if (!tally.unsynced.isEmpty()) {
+        const QString unsynced = uiText(83).arg(fromUtf8(folder), tally.unsynced);
+        status += u' ' + unsynced;
+        question += u'\n' + unsynced;
+    }
     host.setStatus(status);
     if (host.askCompletion(question, uiText(9), tally.failures.join(u'\n')))
         host.openFolder(fromUtf8(folder));
@@ -199,7 +220,13 @@ void conversionPass(JobControl& control, WorkerHost& host)
     const OutputFolder folder = createOutputFolder(outputFolderOf(outputs.front().name.outputPath));
     if (!outputFolderReady(folder, control, host))
         return;
-    const BatchTally tally = convertPictures(pictures, outputs, guardSources(pictures, outputs), control, host);
+    control.stopRequested.store(0);
+    std::optional<BatchFolder> claimed = claimOutputFolder(folder.path, control, host);
+    if (!claimed)
+        return;
+    BatchTally tally = convertPictures(pictures, outputs, guardSources(pictures, outputs), control, host);
+    tally.unsynced = syncBatchFolder(*claimed);
+    claimed.reset();   // free for others before the question, which may stay open for long
     if (shuttingDown.load())
         return;
     reportCompletion(tally, folder.path, host);

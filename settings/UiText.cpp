@@ -72,9 +72,10 @@ const UiTextEntry UiText[] = {
      "  --overwrite           目标目录已存在时不询问，直接写入\n"
      "  --jobs N              同时转换的图片数（默认：处理器核数）\n"
      "  --quiet               不显示进度和总结\n"
+     "  --no-wait             另一个批处理正在写入输出目录时立即退出，而不等待其结束\n"
      "  --help, --version\n"
      "\n"
-     "退出状态：0 全部转换，1 有图片失败，2 用法错误，3 拒绝覆盖，\n"
+     "退出状态：0 全部转换，1 有图片失败，2 用法错误，3 拒绝覆盖，4 另一个批处理正在写入（--no-wait），\n"
      "130 或 143 被 Ctrl-C 或 SIGTERM 停止（128 加信号编号），有图片未开始转换。\n",
      "Usage: lumo-batch [OPTIONS] SOURCE\n"
      "Watermarks a picture, or every picture of a folder, into the folder \"converted\" beside it, as the window's Convert does.\n"
@@ -93,9 +94,11 @@ const UiTextEntry UiText[] = {
      "  --overwrite           write into an existing \"converted\" folder without asking\n"
      "  --jobs N              pictures converted at once (default: the number of cores)\n"
      "  --quiet               no progress and no summary\n"
+     "  --no-wait             when another batch is writing into the output folder, end at once instead of waiting\n"
      "  --help, --version\n"
      "\n"
      "Exit status: 0 all converted, 1 some failed, 2 usage error, 3 overwrite declined,\n"
+     "4 another batch was writing into the output folder (--no-wait),\n"
      "130 or 143 stopped by Ctrl-C or SIGTERM (128 plus the signal's number) with pictures not started.\n"},
     {47, "运行 \"lumo-batch --help\" 查看用法。", "Try \"lumo-batch --help\"."},
     {48, "未知选项 %1", "unknown option %1"},

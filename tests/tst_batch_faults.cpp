@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,7 +23,6 @@
 #include <unistd.h>
 
 #include <deque>
-#include <functional>
 #include <map>
 
 using namespace crafted;
@@ -101,6 +99,23 @@ QStringList temporariesIn(const QString& folder)
             found << name;
     }
     return found;
+}
+
+QString hostName()
+{
+    char buffer[256] = {};
+    gethostname(buffer, sizeof buffer - 1);
+    return QString::fromLatin1(buffer);
+}
+
+// A process id that no process has: a child that has ended and been reaped.
+pid_t endedProcess()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
 }
 
 // Holds a batch folder's lock as any program may take it.
@@ -210,6 +225,16 @@ void checkRefused(const BatchResult& result, const QString& folder, const QStrin
     QCOMPARE(fileBytes(folder + u'/' + source), original);
 }
 
+// Sends signal to the running process until it ends: the first Ctrl-C lets
+// the pictures in hand finish, a later one ends the process at once.
+void interruptUntilEnded(QProcess& process, int signal)
+{
+    while (process.state() != QProcess::NotRunning) {
+        ::kill(pid_t(process.processId()), signal);
+        process.waitForFinished(1);
+    }
+}
+
 } // namespace
 
 class BatchFaultsTest : public QObject {
@@ -232,6 +257,34 @@ class BatchFaultsTest : public QObject {
         writeBytes(folder + QStringLiteral("/a.jpg"), encoded(noise({48, 32}), "jpeg"));
         writeBytes(folder + QStringLiteral("/a.png"), encoded(noise({40, 30}), "png"));
         return folder;
+    }
+
+    // What the killed batches of killedAtSeveralMoments start from: six
+    // photo-sized pictures with the outputs of an earlier run ("old"), and
+    // what an uninterrupted run with other settings writes ("new").
+    QString killMaster;
+    std::map<QString, QByteArray> oldOutputs;
+    std::map<QString, QByteArray> newOutputs;
+    const QStringList newSettings{"--overwrite", "--type", "jpg", "--jobs", "2", "--text", "New watermark"};
+
+    void prepareKillMaster()
+    {
+        killMaster = dir.filePath(QStringLiteral("kill-master"));
+        const QString reference = dir.filePath(QStringLiteral("kill-reference"));
+        QDir().mkpath(killMaster);
+        for (int index = 0; index < 6; ++index) {
+            const QString name = QStringLiteral("photo%1.png").arg(index);
+            QVERIFY(photoLike({1600, 1200}, index).save(killMaster + u'/' + name, "png", 0));
+        }
+        copyFolder(killMaster, reference);
+        QCOMPARE(runBatch({"--type", "jpg", "--text", "Old watermark", killMaster}).status, 0);
+        QCOMPARE(runBatch(newSettings + QStringList{reference}).status, 0);
+        for (const QString& name : namesIn(killMaster + QStringLiteral("/converted"))) {
+            oldOutputs[name] = fileBytes(killMaster + QStringLiteral("/converted/") + name);
+            newOutputs[name] = fileBytes(reference + QStringLiteral("/converted/") + name);
+            QVERIFY(oldOutputs[name] != newOutputs[name]);
+        }
+        QCOMPARE(int(oldOutputs.size()), 6);
     }
 
 private slots:
@@ -325,6 +378,178 @@ private slots:
         checkRefused(result, folder, QStringLiteral("b.jpg"), QStringLiteral("b.png"), original);
         QVERIFY(QFileInfo::exists(folder + QStringLiteral("/converted.real/a.png")));
         QCOMPARE(temporariesIn(folder), QStringList());
+    }
+    // Left by processes of this host that are gone: removed by the next
+    // batch into the folder. Of a running process, another host, or in no
+    // known form: left alone.
+    void abandonedTemporariesAreRemoved()
+    {
+        const QString folder = twoPicturesNamedA();
+        const QString converted = folder + QStringLiteral("/converted");
+        QVERIFY(QDir().mkdir(converted));
+        const QString gone = QStringLiteral(".lumo-%1-x1@%2.tmp").arg(endedProcess()).arg(hostName());
+        const QString running = QStringLiteral(".lumo-%1-x2@%2.tmp").arg(getpid()).arg(hostName());
+        const QString elsewhere = QStringLiteral(".lumo-%1-x3@another-host.tmp").arg(endedProcess());
+        const QString unknown = QStringLiteral(".lumo-x4.tmp");
+        for (const QString& name : {gone, running, elsewhere, unknown})
+            QVERIFY(writeBytes(converted + u'/' + name, "half a picture"));
+
+        const BatchResult result = runBatch({"--overwrite", "--quiet", folder});
+        QCOMPARE(result.status, 0);
+        QStringList kept{running, elsewhere, unknown};
+        kept.sort();
+        QCOMPARE(temporariesIn(converted), kept);
+    }
+
+    // The test holds the folder's lock as another batch would: with
+    // --no-wait lumo-batch gives up at once; without, it says that it waits,
+    // writes nothing meanwhile, and converts once the lock is free.
+    void anotherBatchHoldsTheFolder()
+    {
+        const QString folder = twoPicturesNamedA();
+        const QString converted = folder + QStringLiteral("/converted");
+        QVERIFY(QDir().mkdir(converted));
+        HeldLock lock(converted);
+        QVERIFY(lock.descriptor >= 0);
+        const QStringList lockOnly{QLatin1String(batchLockName)};
+
+        const BatchResult busy = runBatch({"--overwrite", "--no-wait", folder});
+        QVERIFY(busy.exited);
+        QCOMPARE(busy.status, 4);
+        QCOMPARE(busy.err, "Another batch is writing into " + converted + "; nothing was written.\n");
+        QCOMPARE(namesIn(converted), lockOnly);
+
+        QProcess waiting;
+        waiting.setReadChannel(QProcess::StandardError);
+        startBatch(waiting, {"--overwrite", folder});
+        QString said;
+        while (!said.contains(QStringLiteral("waiting for it to finish"))) {
+            QVERIFY2(waiting.waitForReadyRead(60000), qPrintable(said));
+            said += QString::fromUtf8(waiting.readAllStandardError());
+        }
+        QCOMPARE(said, "Another batch is writing into " + converted + "; waiting for it to finish...\n");
+        QTest::qWait(300);
+        QCOMPARE(waiting.state(), QProcess::Running);
+        QCOMPARE(namesIn(converted), lockOnly);
+        lock.release();
+        const BatchResult result = finish(waiting);
+        QCOMPARE(result.status, 0);
+        QCOMPARE(namesIn(converted), (QStringList{"a.jpg", "a.png"}));
+    }
+
+    // Traced system calls: the folder is flushed after the last rename into
+    // it and before the summary says the batch is done.
+    void folderIsFlushedBeforeSuccess()
+    {
+        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+        if (strace.isEmpty())
+            QSKIP("strace is not installed");
+        const QString folder = twoPicturesNamedA();
+        const QString trace = folder + QStringLiteral(".trace");
+        // LeakSanitizer cannot work under a tracer.
+        QProcessEnvironment environment = englishEnvironment();
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(strace, {"-f", "-qq", "-y", "-e", "trace=rename,renameat,renameat2,fsync,write", "-o", trace,
+                               QStringLiteral(LUMO_BATCH_PATH), "--jobs", "1", folder});
+        process.closeWriteChannel();
+        const BatchResult result = finish(process);
+        if (result.err.contains(QStringLiteral("ptrace")))
+            QSKIP("tracing is not allowed here");
+        QCOMPARE(result.status, 0);
+
+        const QString converted = QFileInfo(folder + QStringLiteral("/converted")).canonicalFilePath();
+        const QString inFolder = u'<' + converted + u'>';
+        const QStringList calls = QString::fromUtf8(fileBytes(trace)).split(u'\n');
+        qsizetype lastRename = -1, flush = -1, summary = -1;
+        for (qsizetype line = 0; line < calls.size(); ++line) {
+            const QString& call = calls[line];
+            if (call.contains(QStringLiteral(" rename")) && call.contains(inFolder))
+                lastRename = line;
+            if (call.contains(QStringLiteral(" fsync(")) && call.contains(inFolder + u')') && line > lastRename)
+                flush = line;
+            if (call.contains(QStringLiteral(" write(1<")) && call.contains(QStringLiteral("\"Converted ")))
+                summary = line;
+        }
+        QVERIFY2(lastRename >= 0, qPrintable(calls.join(u'\n')));
+        QVERIFY2(flush > lastRename, "the folder is not flushed after the renames");
+        QVERIFY2(summary > flush, "success is reported before the folder is flushed");
+    }
+
+    void killedAtSeveralMoments_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("secondCtrlC");   // else SIGKILL
+        QTest::newRow("right after the start") << "start" << 0 << false;
+        QTest::newRow("during the first save") << "temporary" << 1 << false;
+        QTest::newRow("during a later save") << "temporary" << 4 << false;
+        QTest::newRow("just after an output was replaced") << "replaced" << 2 << false;
+        QTest::newRow("second Ctrl-C during a save") << "temporary" << 2 << true;
+    }
+
+    // A batch over earlier outputs is stopped hard: every output is then
+    // either the earlier file or the new one, byte for byte, and the next
+    // batch completes and leaves no temporary file (nor its lock) behind.
+    void killedAtSeveralMoments()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(int, count);
+        QFETCH(bool, secondCtrlC);
+        if (killMaster.isEmpty())
+            prepareKillMaster();
+        QVERIFY(!oldOutputs.empty());
+        const QString folder = freshFolder();
+        copyFolder(killMaster, folder);
+        const QString converted = folder + QStringLiteral("/converted");
+        FolderWatch watch(converted);
+        QVERIFY(watch.ok());
+
+        QProcess process;
+        startBatch(process, newSettings + QStringList{folder});
+        const pid_t batch = pid_t(process.processId());
+        int seen = 0;
+        FolderWatch::Event event;
+        while (trigger != "start") {
+            QVERIFY2(watch.next(event), "the batch ended before the moment came");
+            const bool counts = trigger == "temporary" ? event.created && isTemporaryName(event.name)
+                                                       : !event.created && !isTemporaryName(event.name);
+            if (!counts || ++seen < count)
+                continue;
+            ::kill(batch, SIGSTOP);
+            if (trigger == "replaced" || QFileInfo::exists(converted + u'/' + event.name))
+                break;
+            ::kill(batch, SIGCONT);   // that save was done already: the next one
+        }
+        if (secondCtrlC) {
+            ::kill(batch, SIGINT);
+            ::kill(batch, SIGCONT);
+            interruptUntilEnded(process, SIGINT);
+        } else {
+            if (trigger == "temporary")
+                QVERIFY(!temporariesIn(converted).isEmpty());
+            ::kill(batch, SIGKILL);
+        }
+        finish(process);
+
+        for (const auto& [name, earlier] : oldOutputs) {
+            const QByteArray bytes = fileBytes(converted + u'/' + name);
+            QVERIFY2(bytes == earlier || bytes == newOutputs[name], qPrintable(name));
+        }
+        for (const QString& name : namesIn(converted))
+            QVERIFY2(oldOutputs.contains(name) || isTemporaryName(name) || name == QLatin1String(batchLockName),
+                     qPrintable(name));
+
+        const BatchResult next = runBatch(newSettings + QStringList{"--quiet", folder});
+        QCOMPARE(next.status, 0);
+        QStringList outputs;
+        for (const auto& [name, bytes] : newOutputs) {
+            outputs << name;
+            QVERIFY2(fileBytes(converted + u'/' + name) == bytes, qPrintable(name));
+        }
+        QCOMPARE(namesIn(converted), outputs);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "imaging/PreviewCanvas.h"
+#include "job/BatchFolder.h"
 #include "job/JobControl.h"
 #include "job/JobWorker.h"
 #include "job/PictureList.h"
@@ -15,7 +16,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -517,6 +521,50 @@ private slots:
         QVERIFY(QFileInfo::exists(dir->filePath("a (2).png")));
         QVERIFY2(textsOf(host().calls(), HostCall::Status).back().endsWith("Pictures failed: 1/2"),
                  qPrintable(textsOf(host().calls(), HostCall::Status).back()));
+    }
+
+    void waitsWhileAnotherBatchWritesIntoTheFolder_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("until the other batch ends") << false;
+        QTest::newRow("stopped while waiting") << true;
+    }
+
+    // The test holds the folder's lock as another batch would: the status
+    // line says that the conversion waits, and nothing is written until the
+    // lock is free; Stop ends the wait.
+    void waitsWhileAnotherBatchWritesIntoTheFolder()
+    {
+        QFETCH(bool, stop);
+        makeFolderSource(2);
+        QVERIFY(QDir().mkdir(convertedPath()));
+        const QString lockFile = convertedPath() + u'/' + QLatin1String(batchLockName);
+        const int lock = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        QVERIFY(lock >= 0);
+        QCOMPARE(::flock(lock, LOCK_EX), 0);
+        host().answer({true, false});
+        startAndPreview();
+        pressStart();
+        const QString waiting = "Another batch is writing into " + convertedPath() + "; waiting for it to finish...";
+        QVERIFY(host().waitUntil([&](const CallLog& calls) { return textsOf(calls, HostCall::Status).contains(waiting); }));
+        QTest::qWait(200);
+        QCOMPARE(namesIn(convertedPath()), QStringList{batchLockName});
+        if (stop) {
+            jobControl().stopRequested.store(1);
+            jobControl().jobRunning.store(0);
+        } else {
+            ::close(lock);
+        }
+        QVERIFY(host().waitUntil(buttonReset()));
+        const QStringList statuses = textsOf(host().calls(), HostCall::Status);
+        if (stop) {
+            ::close(lock);
+            QCOMPARE(statuses.back(), QString("Nothing was written."));
+            QCOMPARE(namesIn(convertedPath()), QStringList{batchLockName});
+        } else {
+            QCOMPARE(statuses.back(), QString("Convert complete!"));
+            QCOMPARE(namesIn(convertedPath()), (QStringList{"a.png", "b.png"}));
+        }
     }
 
     void folderThatCannotBeMadeIsReportedAndNothingConverted()
