@@ -3,7 +3,7 @@
 
 PACKAGES := cmake make g++ pkg-config \
 	qt6-base-dev qt6-image-formats-plugins qt6-qpa-plugins \
-	libgif-dev libimagequant-dev libjpeg62-turbo-dev zlib1g-dev \
+	libgif-dev libimagequant-dev libjpeg62-turbo-dev libtiff-dev zlib1g-dev \
 	fonts-dejavu-core fonts-liberation2 fonts-wqy-zenhei \
 	xvfb xauth xdotool imagemagick strace
 

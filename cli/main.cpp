@@ -3,6 +3,7 @@
 #include "cli/BatchRun.h"
 #include "cli/BatchText.h"
 #include "cli/Console.h"
+#include "imaging/LibraryMessages.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -57,6 +58,7 @@ int main(int argc, char** argv)
 {
     keepLargeBuffersForReuse();
     qInstallMessageHandler(dropQtChatter);
+    routeLibraryMessages();
     runOffscreenWithoutDisplay();
     QGuiApplication application(argc, argv);
     chooseInterfaceLanguage();

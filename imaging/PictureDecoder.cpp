@@ -4,6 +4,7 @@
 #include "imaging/BmpStructure.h"
 #include "imaging/GifStructure.h"
 #include "imaging/JpegReader.h"
+#include "imaging/LibraryMessages.h"
 #include "imaging/PictureOrientation.h"
 #include "imaging/PngChunks.h"
 #include "imaging/TiffDirectory.h"
@@ -31,8 +32,10 @@ void raiseQtAllocationLimit()
     Q_UNUSED(raised);
 }
 
-// A reader of bytes already in memory: no file is opened twice.
+// A reader of bytes already in memory: no file is opened twice. What the
+// decoder libraries say while it exists is kept in messages.
 struct MemoryReader {
+    LibraryMessages messages;
     QBuffer buffer;
     QImageReader reader;
 
@@ -91,8 +94,9 @@ Inspection inspectJpeg(const QByteArray& file)
 
 // The limits are checked for the decoded picture and for the buffer Qt's
 // reader fills first, which may hold more bytes a pixel.
-Inspection inspectWithQt(QImageReader& reader, const QByteArray& format, const QByteArray& file)
+Inspection inspectWithQt(MemoryReader& memory, const QByteArray& format, const QByteArray& file)
 {
+    QImageReader& reader = memory.reader;
     // libpng takes a chunk's declared length at its word while it reads the header.
     if (format == "png") {
         const PictureProblem problem = pngStructureProblem(file);
@@ -108,7 +112,8 @@ Inspection inspectWithQt(QImageReader& reader, const QByteArray& format, const Q
         declared = {bmp.width, bmp.height};
     }
     if (declared.width <= 0 || declared.height <= 0)
-        return failedInspection(PictureFailure::Damaged, QStringLiteral("the picture's size cannot be read"));
+        return failedInspection(PictureFailure::Damaged,
+                                memory.messages.explanation(QStringLiteral("the picture's size cannot be read")));
     const int decoderBytes = qMax(32, int(QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel())) / 8;
     if (!fitsPictureLimits(declared.width, declared.height) || declared.width * declared.height * decoderBytes > maxPictureBytes)
         return failedInspection(PictureFailure::TooLarge, tooLargeReason(declared.width, declared.height));
@@ -152,7 +157,7 @@ Inspection inspect(const QByteArray& file)
         return inspectJpeg(file);
     if (format == "gif")
         return inspectGif(file);
-    return inspectWithQt(memory.reader, format, file);
+    return inspectWithQt(memory, format, file);
 }
 
 // Qt reads planar 16-bit TIFFs into pixels it never sets.
@@ -298,7 +303,7 @@ DecodedPicture decodeWithQt(const QByteArray& file, const Inspection& inspection
     if (!image.isNull())
         image.fill(0);
     if (!memory.reader.read(&image))
-        return failedDecode(readFailure(memory.reader.error()), memory.reader.errorString());
+        return failedDecode(readFailure(memory.reader.error()), memory.messages.explanation(memory.reader.errorString()));
     if (image.size() != inspection.storedSize)
         return failedDecode(PictureFailure::Damaged, QStringLiteral("the picture's data does not match its declared size"));
 

@@ -83,23 +83,25 @@ inline QByteArray pngDeclaringHugeText()
     return png + "tEXtComment\0only a little";
 }
 
-// A 1 x 1 RGB TIFF, its three samples in separate planes of bits each.
-inline QByteArray planarTiff(quint16 bits)
+struct TiffEntry {
+    quint16 tag, type;
+    quint32 count, value;   // the value itself when one short fits, else an offset
+};
+
+// Where what follows a TIFF's one directory of count entries starts.
+inline quint32 tiffTail(qsizetype count)
 {
-    const quint16 bytes = bits / 8;
-    struct Entry {
-        quint16 tag, type;
-        quint32 count, value;
-    };
-    const quint32 arrays = 8 + 2 + 10 * 12 + 4;   // after the directory
-    const QList<Entry> entries{{256, 3, 1, 1}, {257, 3, 1, 1}, {258, 3, 3, arrays}, {259, 3, 1, 1},
-                               {262, 3, 1, 2}, {273, 4, 3, arrays + 6}, {277, 3, 1, 3}, {278, 3, 1, 1},
-                               {279, 4, 3, arrays + 18}, {284, 3, 1, 2}};
+    return quint32(8 + 2 + 12 * count + 4);
+}
+
+// A little-endian TIFF: its one directory (entries in ascending tag order), then tail.
+inline QByteArray tiffFile(const QList<TiffEntry>& entries, const QByteArray& tail)
+{
     QByteArray tiff("II");
     appendLittle(tiff, quint16(42));
     appendLittle(tiff, quint32(8));
     appendLittle(tiff, quint16(entries.size()));
-    for (const Entry& entry : entries) {
+    for (const TiffEntry& entry : entries) {
         appendLittle(tiff, entry.tag);
         appendLittle(tiff, entry.type);
         appendLittle(tiff, entry.count);
@@ -111,14 +113,47 @@ inline QByteArray planarTiff(quint16 bits)
         }
     }
     appendLittle(tiff, quint32(0));
+    return tiff + tail;
+}
+
+// A 1 x 1 RGB TIFF, its three samples in separate planes of bits each.
+inline QByteArray planarTiff(quint16 bits)
+{
+    const quint16 bytes = bits / 8;
+    const quint32 arrays = tiffTail(10);
+    const QList<TiffEntry> entries{{256, 3, 1, 1}, {257, 3, 1, 1}, {258, 3, 3, arrays}, {259, 3, 1, 1},
+                                   {262, 3, 1, 2}, {273, 4, 3, arrays + 6}, {277, 3, 1, 3}, {278, 3, 1, 1},
+                                   {279, 4, 3, arrays + 18}, {284, 3, 1, 2}};
+    QByteArray tail;
     for (int plane = 0; plane < 3; ++plane)
-        appendLittle(tiff, bits);
+        appendLittle(tail, bits);
     const quint32 data = arrays + 30;
     for (quint32 plane = 0; plane < 3; ++plane)
-        appendLittle(tiff, data + plane * bytes);
+        appendLittle(tail, data + plane * bytes);
     for (int plane = 0; plane < 3; ++plane)
-        appendLittle(tiff, quint32(bytes));
-    return tiff + QByteArray(3 * bytes, '\x80');
+        appendLittle(tail, quint32(bytes));
+    return tiffFile(entries, tail + QByteArray(3 * bytes, '\x80'));
+}
+
+// An 8-bit grey TIFF of one strip, stored as strip holds it (compression 1:
+// none, 5: LZW), with a DocumentName of those bytes when there are any.
+inline QByteArray greyTiff(QSize size, quint16 compression, const QByteArray& strip, const QByteArray& documentName = {})
+{
+    const quint32 width = quint32(size.width());
+    const quint32 height = quint32(size.height());
+    QList<TiffEntry> entries{{256, 3, 1, width}, {257, 3, 1, height}, {258, 3, 1, 8}, {259, 3, 1, compression},
+                             {262, 3, 1, 1}};
+    if (!documentName.isEmpty())
+        entries.append({269, 2, quint32(documentName.size()), 0});
+    entries.append({{273, 4, 1, 0}, {277, 3, 1, 1}, {278, 3, 1, height}, {279, 4, 1, quint32(strip.size())}});
+    const quint32 tail = tiffTail(entries.size());
+    for (TiffEntry& entry : entries) {
+        if (entry.tag == 269)
+            entry.value = tail;
+        if (entry.tag == 273)
+            entry.value = tail + quint32(documentName.size());
+    }
+    return tiffFile(entries, documentName + strip);
 }
 
 // The GIF with its logical screen set to screen and its first picture

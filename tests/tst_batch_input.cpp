@@ -326,6 +326,30 @@ private slots:
         ::unlink(path.c_str());   // QTemporaryDir cannot remove a name that is not UTF-8
     }
 
+    // TIFFs that make libtiff warn (a DocumentName holding a NUL, old-style
+    // LZW codes) convert without a word; one cut short is reported with
+    // libtiff's error as its reason, and with nothing else.
+    void libraryMessagesStayOutOfTheReport()
+    {
+        const QString folder = dir.filePath(QStringLiteral("library-messages"));
+        QVERIFY(QDir().mkpath(folder));
+        const std::string base = folder.toStdString() + '/';
+        const QByteArray pixels(32, '\x40');
+        // Two pixels: clear, 0, 0, end, in 9-bit codes packed from the low bit up.
+        const QByteArray oldStyleLzw = QByteArray::fromHex("0001000808");
+        QVERIFY(writeBytes(base + "named.tiff", greyTiff({8, 4}, 1, pixels, QByteArray("ab\0cd\0\0\0", 8))));
+        QVERIFY(writeBytes(base + "old-lzw.tiff", greyTiff({2, 1}, 5, oldStyleLzw)));
+        QVERIFY(writeBytes(base + "cut.tiff", cut(greyTiff({8, 4}, 1, pixels), 20)));
+
+        const BatchRun run = runBatch(folder, QStringLiteral("png"), 0x55);
+        QVERIFY(run.finished);
+        QCOMPARE(run.status, 1);
+        const QStringList lines = run.errors.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].startsWith(folder + QStringLiteral("/cut.tiff: damaged: Read error")), qPrintable(lines[0]));
+        QCOMPARE(namesIn(base + "converted"), (std::vector<std::string>{"named.png", "old-lzw.png"}));
+    }
+
     void gifScreenLargerThanPicture_data()
     {
         QTest::addColumn<QSize>("screen");
