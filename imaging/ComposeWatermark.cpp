@@ -1,6 +1,7 @@
 #include "imaging/ComposeWatermark.h"
 
 #include "imaging/ColorMatrix.h"
+#include "imaging/RegionScaling.h"
 
 #include <QFont>
 #include <QPainter>
@@ -43,27 +44,37 @@ QImage scaledSmoothly(const QImage& argb, QSize size)
         .convertToFormat(QImage::Format_ARGB32);
 }
 
-// The region in whole pixels, inside bounds; empty for a region that is
-// not finite, so no rounding ever sees a value outside an int's range.
-QRect pixelRegion(const QRectF& region, const QRect& bounds)
+// The part of region inside bounds; empty for a region that is not finite,
+// so no conversion to whole pixels ever sees a value outside an int's range.
+QRectF regionInside(const QRectF& region, const QRect& bounds)
 {
     for (qreal value : {region.x(), region.y(), region.width(), region.height()}) {
         if (!std::isfinite(value))
             return {};
     }
-    const QRectF inside = region.intersected(QRectF(bounds));
-    const QRect rounded(qRound(inside.x()), qRound(inside.y()), qRound(inside.width()), qRound(inside.height()));
-    return rounded.intersected(bounds);
+    return region.intersected(QRectF(bounds));
 }
 
+bool liesOnWholePixels(const QRectF& region)
+{
+    return region == QRectF(region.toRect());
+}
+
+// A region whose edges fall inside pixels comes from a reduced decode; it is
+// scaled as it is rather than rounded to the decode's coarser pixels.
 void drawAdjustedRegion(const QImage& source, const QRectF& keptRegion, QImage& destination, const Settings& settings)
 {
     const QImage argb = source.format() == QImage::Format_ARGB32 ? source : source.convertToFormat(QImage::Format_ARGB32);
-    const QRect region = pixelRegion(keptRegion, argb.rect());
+    const QRectF region = regionInside(keptRegion, argb.rect());
     if (region.isEmpty())
         return;
-    const QImage kept = regionView(argb, region, QImage::Format_ARGB32);
     const ColorMatrix matrix = buildColorMatrix(settings);
+    if (!liesOnWholePixels(region)) {
+        scaleRegionInto(argb, region, destination);
+        applyColorMatrix(destination, destination, matrix);
+        return;
+    }
+    const QImage kept = regionView(argb, region.toRect(), QImage::Format_ARGB32);
     if (kept.size() == destination.size())
         applyColorMatrix(kept, destination, matrix);
     else

@@ -10,8 +10,9 @@
 // The text's ARGB: alpha from the low byte of textAlpha, colour from textColor (0x00BBGGRR).
 QRgb watermarkTextColor(const Settings& settings);
 
-// Fills destination with keptRegion of source (in source's own coordinates),
-// scaled and colour-adjusted, then draws the watermark text over it. The
+// Fills destination with keptRegion of source (in source's own coordinates,
+// edges inside pixels kept as they are, see scaleRegionInto), scaled and
+// colour-adjusted, then draws the watermark text over it. The
 // destination is expected fresh from createBitmap: its pixels are replaced,
 // which equals drawing the source over a transparent picture. A null source
 // or an empty region leaves the destination's pixels for the text alone; a

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -172,6 +173,53 @@ private slots:
         for (int y = 0; y < 30; ++y) {
             for (int x = 0; x < 30; ++x)
                 QVERIFY(closeTo(destination.pixel(x, y), qRgb(255, 0, 0), 2));
+        }
+    }
+
+    // A picture held at a quarter of its size, as a reduced decode holds it:
+    // the kept region, whole pixels of the picture but not of the quarter,
+    // gives what the same region of the picture itself gives, translucent
+    // pixels weighted by their alpha.
+    void regionOfAQuarterMatchesThePicture_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("kept");
+        QTest::addColumn<bool>("opaque");
+        QTest::newRow("799 of 800 columns") << QSize(800, 600) << QRect(0, 0, 799, 600) << true;
+        QTest::newRow("750 of 1000 rows") << QSize(1000, 1000) << QRect(0, 0, 1000, 750) << true;
+        QTest::newRow("translucent, 2394 of 2400 columns") << QSize(2400, 744) << QRect(0, 0, 2394, 744) << false;
+    }
+
+    void regionOfAQuarterMatchesThePicture()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QRect, kept);
+        QFETCH(bool, opaque);
+        QImage picture(size, QImage::Format_ARGB32);
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const int wave = int(100 * std::sin(x / 23.0) * std::cos(y / 17.0));
+                picture.setPixel(x, y, qRgba(x * 255 / size.width(), y * 255 / size.height(), 128 + wave,
+                                             opaque ? 255 : 160 + wave / 2));
+            }
+        }
+        const QImage quarter = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                   .scaled(size / 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                   .convertToFormat(QImage::Format_ARGB32);
+        QImage expected = createBitmap(160, 120);
+        composeWatermark(&picture, QRectF(kept), &expected, plainSettings(), WatermarkFace{});
+        QImage result = createBitmap(160, 120);
+        composeWatermark(&quarter, QRectF(QPointF(0, 0), QSizeF(kept.size()) / 4), &result, plainSettings(), WatermarkFace{});
+
+        // The last column and row take the pixels that the region's end cuts
+        // from their neighbours inside, so they come near rather than equal.
+        for (int y = 0; y < 120; ++y) {
+            for (int x = 0; x < 160; ++x) {
+                const int tolerance = x == 159 || y == 119 ? 16 : 4;
+                QVERIFY2(closeTo(result.pixel(x, y), expected.pixel(x, y), tolerance),
+                         qPrintable(QString("%1,%2: %3 for %4").arg(x).arg(y).arg(result.pixel(x, y), 8, 16)
+                                        .arg(expected.pixel(x, y), 8, 16)));
+            }
         }
     }
 

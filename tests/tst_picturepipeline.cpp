@@ -185,6 +185,37 @@ private slots:
         QCOMPARE(drawn, place);
     }
 
+    // What lies beyond the kept region never reaches the output, also when
+    // the kept region ends inside a pixel of a reduced decode.
+    void nothingBeyondTheKeptRegionShows_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("beyond");
+        QTest::newRow("799 of 800 columns") << QSize(800, 600) << QRect(799, 0, 1, 600);
+        QTest::newRow("750 of 1000 rows") << QSize(1000, 1000) << QRect(0, 750, 1000, 250);
+    }
+
+    void nothingBeyondTheKeptRegionShows()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QRect, beyond);
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(0xFF606060);
+        QPainter(&picture).fillRect(beyond, Qt::white);
+        QVERIFY(picture.save(dir.filePath("edge.jpg"), "jpeg", 100));
+        Settings settings = defaultSettings({160, 120});
+        settings.textAlpha = 0;
+
+        QVERIFY(!convertPicture(pathOf("edge.jpg"), pathOf("edge.png"), "png", settings, defaultFace()).failed());
+
+        const QImage result(dir.filePath("edge.png"));
+        QCOMPARE(result.size(), QSize(160, 120));
+        for (int y = 0; y < result.height(); ++y) {
+            for (int x = 0; x < result.width(); ++x)
+                QVERIFY2(qAbs(qGray(result.pixel(x, y)) - 0x60) <= 3, qPrintable(QString("%1,%2: %3").arg(x).arg(y).arg(qGray(result.pixel(x, y)))));
+        }
+    }
+
     void picturesConvertedAtOnceMatchOneAtATime()
     {
         QVERIFY(gradientPicture({900, 700}).save(dir.filePath("photo.png")));
