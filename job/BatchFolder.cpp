@@ -64,8 +64,11 @@ BatchFolder::~BatchFolder()
     if (lockDescriptor < 0)
         return;
     // Removed while still held, so that no one takes a lock on a file
-    // without a name.
-    ::unlink(lockPath(path).c_str());
+    // without a name; but only while the name is still this file's, as the
+    // folder may have been moved meanwhile.
+    const std::string lockFile = lockPath(path);
+    if (stillNamed(lockDescriptor, lockFile))
+        ::unlink(lockFile.c_str());
     ::close(lockDescriptor);
 }
 
