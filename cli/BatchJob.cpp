@@ -2,6 +2,7 @@
 
 #include "cli/BatchText.h"
 #include "cli/FontMatch.h"
+#include "cli/MemoryBudget.h"
 #include "cli/QuotedName.h"
 #include "settings/UiText.h"
 
@@ -160,6 +161,7 @@ QString prepareBatchJob(const BatchOptions& options, BatchJob& job)
     job.quiet = options.quiet;
     job.noWait = options.noWait;
     job.jobs = options.jobs > 0 ? options.jobs : std::max(1, QThread::idealThreadCount());
+    job.memoryBudget = options.memoryMegabytes > 0 ? qint64(options.memoryMegabytes) << 20 : defaultMemoryBudget();
     QString error = checkSource(options.source);
     if (error.isEmpty())
         error = chooseFont(options.fontFace, job.font);

@@ -16,6 +16,7 @@ struct BatchJob {
     bool quiet = false;
     bool noWait = false;
     int jobs = 1;
+    qint64 memoryBudget = 0;   // bytes the pictures converted at once may take together
 };
 
 // The window's defaults, or the --settings file over them, then the other

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr int mostJobs = 256;
+constexpr int mostMegabytes = 1 << 24;   // 16 TiB
 
 QString wholeNumber(const QString& name, const QString& text, int& value)
 {
@@ -97,6 +98,11 @@ QString setJobs(BatchOptions& options, const QString& name, const QString& value
     return boundedNumber(name, value, 1, mostJobs, options.jobs);
 }
 
+QString setMemory(BatchOptions& options, const QString& name, const QString& value)
+{
+    return boundedNumber(name, value, 1, mostMegabytes, options.memoryMegabytes);
+}
+
 struct ValuedOption {
     const char* name;
     QString (*apply)(BatchOptions&, const QString& name, const QString& value);
@@ -111,6 +117,7 @@ const ValuedOption valuedOptions[] = {
     {"--type", setType},
     {"--settings", setSettingsFile},
     {"--jobs", setJobs},
+    {"--memory", setMemory},
 };
 
 struct FlagOption {

@@ -61,6 +61,7 @@ struct BatchOptions {
     bool quiet = false;
     bool noWait = false;               // another batch writing into the folder ends the run
     int jobs = 0;                      // 0: one per core
+    int memoryMegabytes = 0;           // 0: the default budget
 };
 
 struct ParsedOptions {

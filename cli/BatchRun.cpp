@@ -4,6 +4,7 @@
 #include "cli/BatchProgress.h"
 #include "cli/BatchText.h"
 #include "cli/Console.h"
+#include "cli/MemoryBudget.h"
 #include "cli/QuotedName.h"
 #include "imaging/PicturePipeline.h"
 #include "imaging/WatermarkFace.h"
@@ -113,8 +114,9 @@ struct Tally {
     int notStarted = 0;   // left when the batch was stopped
 };
 
-// Hands the pictures out to jobs threads; each picture is converted on
-// its own, so the outputs do not depend on how many run at once.
+// Hands the pictures out to jobs threads, in order, each as soon as it fits
+// in the memory budget; each picture is converted on its own, so the
+// outputs do not depend on how many run at once.
 Tally convertAll(const std::vector<std::string>& pictures, const std::vector<PlannedOutput>& outputs,
                  const SourceGuard& guard, const BatchJob& job, const WatermarkFace& face)
 {
@@ -122,9 +124,14 @@ Tally convertAll(const std::vector<std::string>& pictures, const std::vector<Pla
     Progress progress = startProgress(int(pictures.size()), job.quiet);
     Tally tally;
     std::atomic<std::size_t> next{0};
+    MemoryBudget budget;
+    budget.bytes = job.memoryBudget;
     auto work = [&] {
         for (std::size_t index = next++; index < pictures.size() && stopSignal == 0; index = next++) {
             const std::string& source = pictures[index];
+            const qint64 footprint = guard.refusals[index] ? 0 : pictureFootprint(source, job.settings);
+            if (!admitPicture(budget, index, footprint, [] { return stopSignal != 0; }))
+                break;
             {
                 std::lock_guard lock(reportMutex);
                 reportStarted(progress, source);
@@ -132,6 +139,7 @@ Tally convertAll(const std::vector<std::string>& pictures, const std::vector<Pla
             const PlannedOutput& output = outputs[index];
             const PictureOutcome outcome = guard.refusals[index] ? *guard.refusals[index]
                 : convertPicture(source, output.name.outputPath, output.name.formatName, job.settings, face, guard.sources);
+            releasePicture(budget, footprint);
             std::lock_guard lock(reportMutex);
             reportFinished(progress, outcome, output.renamed ? output.name.outputPath : std::string());
             ++(outcome.failed() ? tally.failed : tally.converted);

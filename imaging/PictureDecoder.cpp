@@ -11,6 +11,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QtEndian>
 
 namespace {
 
@@ -92,8 +93,21 @@ Inspection inspectJpeg(const QByteArray& file)
     return inspection;
 }
 
-// The limits are checked for the decoded picture and for the buffer Qt's
-// reader fills first, which may hold more bytes a pixel.
+// The limits are checked for the decoded picture and for the buffer the
+// decoder fills first, which may hold more bytes a pixel.
+Inspection sizedInspection(DeclaredSize declared, int decoderBytes, const QByteArray& format, Orientation orientation)
+{
+    if (declared.width <= 0 || declared.height <= 0)
+        return failedInspection(PictureFailure::Damaged, QStringLiteral("the picture's size cannot be read"));
+    if (!fitsPictureLimits(declared.width, declared.height) || declared.width * declared.height * decoderBytes > maxPictureBytes)
+        return failedInspection(PictureFailure::TooLarge, tooLargeReason(declared.width, declared.height));
+    const QSize stored(int(declared.width), int(declared.height));
+    Inspection inspection{{}, stored, orientation, {}};
+    inspection.info.size = uprightSize(stored, orientation);
+    inspection.info.format = format;
+    return inspection;
+}
+
 Inspection inspectWithQt(MemoryReader& memory, const QByteArray& format, const QByteArray& file)
 {
     QImageReader& reader = memory.reader;
@@ -115,13 +129,15 @@ Inspection inspectWithQt(MemoryReader& memory, const QByteArray& format, const Q
         return failedInspection(PictureFailure::Damaged,
                                 memory.messages.explanation(QStringLiteral("the picture's size cannot be read")));
     const int decoderBytes = qMax(32, int(QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel())) / 8;
-    if (!fitsPictureLimits(declared.width, declared.height) || declared.width * declared.height * decoderBytes > maxPictureBytes)
-        return failedInspection(PictureFailure::TooLarge, tooLargeReason(declared.width, declared.height));
-    const QSize stored(int(declared.width), int(declared.height));
-    Inspection inspection{{}, stored, reader.transformation(), {}};
-    inspection.info.size = uprightSize(stored, inspection.orientation);
-    inspection.info.format = format;
-    return inspection;
+    return sizedInspection(declared, decoderBytes, format, reader.transformation());
+}
+
+// A PNG's size from its first chunk, which is its header.
+DeclaredSize pngHeaderSize(const QByteArray& png)
+{
+    if (png.size() < 24 || png.sliced(12, 4) != "IHDR")
+        return {};
+    return {qFromBigEndian<quint32>(png.constData() + 16), qFromBigEndian<quint32>(png.constData() + 20)};
 }
 
 // Qt's reader makes room for the whole logical screen and reports a size
@@ -324,6 +340,15 @@ DecodedPicture decodeWithQt(const QByteArray& file, const Inspection& inspection
 PictureInfo readPictureInfo(const QByteArray& file)
 {
     return inspect(file).info;
+}
+
+// libpng would read the chunks before the pixels, taking their lengths at
+// their word; the size is in the first chunk.
+PictureInfo readDeclaredPictureInfo(const QByteArray& head)
+{
+    if (MemoryReader(head, {}).reader.format() == "png")
+        return sizedInspection(pngHeaderSize(head), 4, "png", {}).info;
+    return inspect(head).info;
 }
 
 DecodedPicture decodePicture(const QByteArray& file, const DecodeRequest& request)

@@ -33,6 +33,11 @@ struct DecodedPicture {
 // Both take the whole file's bytes (see readSourceFile).
 PictureInfo readPictureInfo(const QByteArray& file);
 
+// What a picture declares, read from the first bytes of its file (see
+// readSourceHead) and checked no further than that needs. Damaged, among
+// others, when those bytes end before the size is told.
+PictureInfo readDeclaredPictureInfo(const QByteArray& head);
+
 // The first frame of a jpeg, gif, png, bmp or tiff file, turned upright.
 // Data that is cut short or corrupt is refused as damaged, never filled in;
 // pixels never depend on anything but the file's bytes.

@@ -45,9 +45,9 @@ void markLoadFailed(PictureOutcome& outcome, PictureFailure failure, const QStri
     outcome.reason = uiText(failureTextEntry(failure)) + QStringLiteral(": ") + reason;
 }
 
-bool fillsOutputAsIs(const QImage& source, const QRectF& keptRegion, const RenderGeometry& geometry)
+bool fillsOutputAsIs(QSize decoded, const QRectF& keptRegion, const RenderGeometry& geometry)
 {
-    return keptRegion == QRectF(source.rect()) && source.size() == QSize(geometry.outWidth, geometry.outHeight);
+    return keptRegion == QRectF(QPointF(0, 0), QSizeF(decoded)) && decoded == QSize(geometry.outWidth, geometry.outHeight);
 }
 
 // Reads the file once, then its declared size, so that a large JPEG whose
@@ -83,7 +83,7 @@ ComposedPicture composePicture(const std::string& sourcePath, const Settings& se
     }
     picture.source = std::move(decoded.image);
 
-    if (!keepSource && fillsOutputAsIs(picture.source, plan.keptRegion, geometry)) {
+    if (!keepSource && fillsOutputAsIs(picture.source.size(), plan.keptRegion, geometry)) {
         picture.result = std::move(picture.source);
         composeWatermarkInPlace(picture.result, settings, face);
         return picture;
@@ -124,6 +124,19 @@ QImage sourceForBox(const ComposedPicture& picture)
     return decoded.ok() ? decoded.image : picture.source;
 }
 
+// Enough for the header of any picture this program reads but a TIFF whose
+// directory follows its pixels.
+constexpr qint64 headerBytes = qint64(1) << 20;
+
+// A picture whose header cannot be read within headerBytes is taken to need
+// as much as any picture may: it runs alone unless the budget is larger.
+constexpr qint64 largestFootprint = maxSourceFileBytes + 4 * maxPictureBytes;
+
+qint64 pixelBytes(QSize size)
+{
+    return qint64(size.width()) * size.height() * 4;
+}
+
 } // namespace
 
 void markSaveFailed(PictureOutcome& outcome, SaveFailure failure, const QString& reason)
@@ -131,6 +144,25 @@ void markSaveFailed(PictureOutcome& outcome, SaveFailure failure, const QString&
     outcome.status = PictureStatus::SaveFailed;
     outcome.saveFailure = failure;
     outcome.reason = uiText(cannotBeWrittenEntry) + QStringLiteral(": ") + reason;
+}
+
+qint64 pictureFootprint(const std::string& sourcePath, const Settings& settings)
+{
+    const SourceFile head = readSourceHead(sourcePath, headerBytes);
+    if (!head.ok())
+        return 0;   // refused before it is read
+    const PictureInfo info = readDeclaredPictureInfo(head.bytes);
+    if (!info.ok()) {
+        const bool wholeFileRead = head.bytes.size() == head.fileSize;
+        return wholeFileRead || info.failure != PictureFailure::Damaged ? head.fileSize : largestFootprint;
+    }
+    const RenderGeometry geometry = computeRenderGeometry(info.size.width(), info.size.height(), settings);
+    const DecodePlan plan = planDecode(info, QSize(geometry.cropWidth, geometry.cropHeight),
+                                       QSize(geometry.outWidth, geometry.outHeight));
+    const QSize decoded = plan.request.scaledSize.isValid() ? plan.request.scaledSize : info.size;
+    const bool inPlace = fillsOutputAsIs(decoded, plan.keptRegion, geometry);
+    const qint64 pictures = pixelBytes(decoded) + (inPlace ? 0 : pixelBytes(QSize(geometry.outWidth, geometry.outHeight)));
+    return head.fileSize + 2 * pictures;
 }
 
 PictureOutcome convertPicture(const std::string& sourcePath, const std::string& outputPath,

@@ -41,6 +41,15 @@ PictureOutcome convertPicture(const std::string& sourcePath, const std::string& 
                               const std::string& formatName, const Settings& settings,
                               const WatermarkFace& face, const ProtectedFiles& sources = {});
 
+// What converting the picture at sourcePath holds in memory at most, judged
+// before anything is decoded from the file's size and what its header
+// declares: the file, and the decoded picture and the output (when it is
+// not composed in the decoded one) each twice, as decoders and encoders
+// make a copy of their own on the way. A picture refused before it is
+// decoded counts its file only; one whose header cannot be read, as much as
+// any picture may take.
+qint64 pictureFootprint(const std::string& sourcePath, const Settings& settings);
+
 // The worker's step for one picture: the conversion above, without the save
 // when preview is set, then both preview boxes on the canvas. What is saved
 // does not depend on the preview being drawn.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -52,7 +53,7 @@ bool readAll(int descriptor, QByteArray& bytes)
     return true;
 }
 
-SourceFile readOpenFile(int descriptor)
+SourceFile readOpenFile(int descriptor, qint64 mostBytes)
 {
     struct stat info {};
     if (::fstat(descriptor, &info) != 0)
@@ -61,7 +62,8 @@ SourceFile readOpenFile(int descriptor)
     if (!file.ok())
         return file;
     file.identity = {quint64(info.st_dev), quint64(info.st_ino)};
-    file.bytes.resize(qsizetype(info.st_size));
+    file.fileSize = info.st_size;
+    file.bytes.resize(qsizetype(std::min(qint64(info.st_size), mostBytes)));
     if (!readAll(descriptor, file.bytes))
         return failed(PictureFailure::CannotRead, systemMessage(errno));
     return file;
@@ -69,7 +71,7 @@ SourceFile readOpenFile(int descriptor)
 
 } // namespace
 
-SourceFile readSourceFile(const std::string& path)
+SourceFile readSourceHead(const std::string& path, qint64 headBytes)
 {
     // Checked before opening as well: opening a device can have effects of its own.
     struct stat info {};
@@ -83,9 +85,14 @@ SourceFile readSourceFile(const std::string& path)
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0)
         return failed(PictureFailure::CannotRead, systemMessage(errno));
-    SourceFile file = readOpenFile(descriptor);
+    SourceFile file = readOpenFile(descriptor, headBytes);
     ::close(descriptor);
     return file;
+}
+
+SourceFile readSourceFile(const std::string& path)
+{
+    return readSourceHead(path, maxSourceFileBytes);
 }
 
 bool isSameFile(const std::string& path, const FileIdentity& identity)

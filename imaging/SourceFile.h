@@ -21,6 +21,7 @@ struct FileIdentity {
 
 struct SourceFile {
     QByteArray bytes;
+    qint64 fileSize = 0;   // of the whole file, however much of it was read
     FileIdentity identity;
     PictureFailure failure = PictureFailure::None;
     QString reason;
@@ -32,6 +33,10 @@ struct SourceFile {
 // a device could block for ever or change as it is read. What is decoded
 // afterwards is exactly what was read, even if the file changes meanwhile.
 SourceFile readSourceFile(const std::string& path);
+
+// As readSourceFile, but no more than the file's first headBytes: enough
+// for what its header declares.
+SourceFile readSourceHead(const std::string& path, qint64 headBytes);
 
 // Whether path names the file identified (through any link), so that an
 // output never replaces its own source.

@@ -75,6 +75,30 @@ inline QByteArray pngHeader(quint32 width, quint32 height, char depth, char colo
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header);
 }
 
+// An RGBA PNG of width x height transparent pixels whose data ends after
+// its first rows (all of them when rows is height): at most a megabyte or
+// so, for a picture a decoder must make room for in full.
+inline QByteArray pngBomb(quint32 width, quint32 height, quint32 rows)
+{
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    QByteArray row(1 + 4 * qsizetype(width), '\0');   // filter byte, then the pixels
+    QByteArray data;
+    QByteArray out(1 << 16, Qt::Uninitialized);
+    for (quint32 y = 0; y < rows; ++y) {
+        stream.next_in = reinterpret_cast<Bytef*>(row.data());
+        stream.avail_in = uInt(row.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out.data());
+            stream.avail_out = uInt(out.size());
+            deflate(&stream, y + 1 == rows ? Z_FINISH : Z_NO_FLUSH);
+            data.append(out.constData(), out.size() - qsizetype(stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return pngHeader(width, height, 8, 6) + pngChunk("IDAT", data) + pngChunk("IEND", {});
+}
+
 // The 57 bytes of a PNG that declares a text chunk of 1 GiB.
 inline QByteArray pngDeclaringHugeText()
 {

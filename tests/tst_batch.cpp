@@ -469,6 +469,7 @@ private slots:
         QTest::newRow("font size") << QStringList{"--font-size", "73", "@dir"} << english << "--font-size: 73";
         QTest::newRow("opacity") << QStringList{"--opacity", "-1", "@dir"} << english << "--opacity: -1";
         QTest::newRow("jobs") << QStringList{"--jobs", "0", "@dir"} << english << "--jobs: 0";
+        QTest::newRow("memory") << QStringList{"--memory", "0", "@dir"} << english << "--memory: 0 is outside 1";
         QTest::newRow("zero size") << QStringList{"--size", "0x120", "@dir"} << english
                                    << "--size: \"0x120\" is not WIDTHxHEIGHT";
         QTest::newRow("one side") << QStringList{"--size", "160", "@dir"} << english << "--size: \"160\"";

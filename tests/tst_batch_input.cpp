@@ -17,10 +17,14 @@
 #include <QImageWriter>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <spawn.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -183,6 +187,58 @@ QStringList corpusFolders(const QString& root, const QStringList& suites)
         }
     }
     return folders;
+}
+
+struct MeasuredRun {
+    int status = -1;           // -1: ended by a signal
+    QString errors;
+    long peakKilobytes = 0;    // the largest resident set the run reached
+};
+
+// lumo-batch with arguments, started and waited for without QProcess, which
+// cannot report the resources a child used.
+MeasuredRun runMeasured(const QStringList& arguments, const QString& errorFile)
+{
+    std::vector<std::string> words{LUMO_BATCH_PATH};
+    for (const QString& argument : arguments)
+        words.push_back(argument.toStdString());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    std::vector<std::string> settings;
+    for (const QString& line : environment.toStringList())
+        settings.push_back(line.toStdString());
+    const auto pointers = [](std::vector<std::string>& strings) {
+        std::vector<char*> list;
+        for (std::string& string : strings)
+            list.push_back(string.data());
+        list.push_back(nullptr);
+        return list;
+    };
+    std::vector<char*> argv = pointers(words);
+    std::vector<char*> envp = pointers(settings);
+
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const std::string errorPath = errorFile.toStdString();
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &files, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&files);
+    MeasuredRun run;
+    if (spawned != 0)
+        return run;
+    int status = 0;
+    rusage usage {};
+    if (wait4(child, &status, 0, &usage) != child)
+        return run;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.peakKilobytes = usage.ru_maxrss;
+    QFile errors(errorFile);
+    if (errors.open(QIODevice::ReadOnly))
+        run.errors = QString::fromUtf8(errors.readAll());
+    return run;
 }
 
 bool writeBytes(const std::string& path, const QByteArray& bytes)
@@ -421,6 +477,45 @@ private slots:
         }
         QVERIFY(!run.errors.contains(QChar(0x1b)) && !run.errors.contains(u'\t') && !run.errors.contains(QChar::ReplacementCharacter));
         QCOMPARE(namesIn(path + "converted"), std::vector<std::string>{"good\nname.png"});
+    }
+
+    // Eight PNGs that each declare 16000 x 16000 pixels, 1 GB when decoded
+    // (one whole, the others cut after their first rows, so that they fail
+    // only once room has been made for them), among ordinary pictures, at
+    // eight jobs: the memory budget lets one bomb in at a time, and the
+    // outputs are those of one job. The sanitizer's own bookkeeping comes on
+    // top of the gigabyte in hand; 2.5 GB leaves room for it, not for two.
+    void decompressionBombsTakeTurns()
+    {
+        const QString folder = dir.filePath(QStringLiteral("bombs"));
+        QVERIFY(QDir().mkpath(folder));
+        const std::string path = folder.toStdString() + '/';
+        const QByteArray bomb = pngBomb(16000, 16000, 16000);
+        const QByteArray cutBomb = pngBomb(16000, 16000, 100);
+        for (int index = 0; index < 8; ++index)
+            QVERIFY(writeBytes(path + "bomb" + std::to_string(index) + ".png", index == 3 ? bomb : cutBomb));
+        for (const char* name : {"a.png", "c.png", "z.png"})
+            QVERIFY(writeBytes(path + name, encoded(noise({300, 200}), "png")));
+        QVERIFY(writeBytes(path + "m.jpg", encoded(noise({640, 480}), "jpeg")));
+
+        std::map<int, std::map<std::string, QByteArray>> outputs;
+        std::map<int, QStringList> reports;
+        for (const int jobs : {8, 1}) {
+            removeConverted(path);
+            const MeasuredRun run = runMeasured({"--quiet", "--overwrite", "--size", "160x120", "--jobs", QString::number(jobs), folder},
+                                                dir.filePath(QStringLiteral("bombs-errors.txt")));
+            QCOMPARE(run.status, 1);
+            if (jobs == 8)
+                QVERIFY2(run.peakKilobytes < 2'500'000'000 / 1024, qPrintable(QString::number(run.peakKilobytes)));
+            for (const std::string& name : namesIn(path + "converted"))
+                outputs[jobs][name] = readSourceFile(path + "converted/" + name).bytes;
+            reports[jobs] = run.errors.split(u'\n').filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(folder)));
+            reports[jobs].sort();
+        }
+        QCOMPARE(reports[8].size(), 7);
+        QCOMPARE(outputs[8].size(), std::size_t(5));
+        QCOMPARE(reports[8], reports[1]);
+        QVERIFY(outputs[8] == outputs[1]);
     }
 
     // a.png and a.bmp both become JPEGs: the later one gets a name of its
