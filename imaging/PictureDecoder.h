@@ -34,7 +34,7 @@ struct DecodedPicture {
 PictureInfo readPictureInfo(const QByteArray& file);
 
 // What a picture declares, read from the first bytes of its file (see
-// readSourceHead) and checked no further than that needs. Damaged, among
+// readDeclaredPicture) and checked no further than that needs. Damaged, among
 // others, when those bytes end before the size is told.
 PictureInfo readDeclaredPictureInfo(const QByteArray& head);
 

@@ -2,6 +2,7 @@
 
 #include "imaging/Bitmap.h"
 #include "imaging/ComposeWatermark.h"
+#include "imaging/DeclaredPicture.h"
 #include "imaging/PictureDecoder.h"
 #include "imaging/PreviewCanvas.h"
 #include "imaging/RenderGeometry.h"
@@ -124,12 +125,8 @@ QImage sourceForBox(const ComposedPicture& picture)
     return decoded.ok() ? decoded.image : picture.source;
 }
 
-// Enough for the header of any picture this program reads but a TIFF whose
-// directory follows its pixels.
-constexpr qint64 headerBytes = qint64(1) << 20;
-
-// A picture whose header cannot be read within headerBytes is taken to need
-// as much as any picture may: it runs alone unless the budget is larger.
+// A picture whose size cannot be told without reading it whole is taken to
+// need as much as any picture may: it runs alone unless the budget is larger.
 constexpr qint64 largestFootprint = maxSourceFileBytes + 4 * maxPictureBytes;
 
 qint64 pixelBytes(QSize size)
@@ -148,21 +145,19 @@ void markSaveFailed(PictureOutcome& outcome, SaveFailure failure, const QString&
 
 qint64 pictureFootprint(const std::string& sourcePath, const Settings& settings)
 {
-    const SourceFile head = readSourceHead(sourcePath, headerBytes);
-    if (!head.ok())
-        return 0;   // refused before it is read
-    const PictureInfo info = readDeclaredPictureInfo(head.bytes);
-    if (!info.ok()) {
-        const bool wholeFileRead = head.bytes.size() == head.fileSize;
-        return wholeFileRead || info.failure != PictureFailure::Damaged ? head.fileSize : largestFootprint;
-    }
+    const DeclaredPicture declared = readDeclaredPicture(sourcePath);
+    if (declared.sizeUnknown)
+        return largestFootprint;
+    const PictureInfo& info = declared.info;
+    if (!info.ok())
+        return declared.fileSize;   // refused before anything is decoded
     const RenderGeometry geometry = computeRenderGeometry(info.size.width(), info.size.height(), settings);
     const DecodePlan plan = planDecode(info, QSize(geometry.cropWidth, geometry.cropHeight),
                                        QSize(geometry.outWidth, geometry.outHeight));
     const QSize decoded = plan.request.scaledSize.isValid() ? plan.request.scaledSize : info.size;
     const bool inPlace = fillsOutputAsIs(decoded, plan.keptRegion, geometry);
     const qint64 pictures = pixelBytes(decoded) + (inPlace ? 0 : pixelBytes(QSize(geometry.outWidth, geometry.outHeight)));
-    return head.fileSize + 2 * pictures;
+    return declared.fileSize + 2 * pictures;
 }
 
 PictureOutcome convertPicture(const std::string& sourcePath, const std::string& outputPath,

@@ -35,12 +35,12 @@ SourceFile checkedRegularFile(const struct stat& info)
     return {};
 }
 
-// Reads up to bytes.size() bytes; a file that shrank meanwhile gives fewer.
-bool readAll(int descriptor, QByteArray& bytes)
+// Reads up to bytes.size() bytes from offset on; a file that shrank meanwhile gives fewer.
+bool readAll(int descriptor, qint64 offset, QByteArray& bytes)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t count = ::read(descriptor, bytes.data() + done, std::size_t(bytes.size() - done));
+        const ssize_t count = ::pread(descriptor, bytes.data() + done, std::size_t(bytes.size() - done), off_t(offset + done));
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
@@ -53,7 +53,7 @@ bool readAll(int descriptor, QByteArray& bytes)
     return true;
 }
 
-SourceFile readOpenFile(int descriptor, qint64 mostBytes)
+SourceFile readOpenFile(int descriptor, qint64 offset, qint64 mostBytes)
 {
     struct stat info {};
     if (::fstat(descriptor, &info) != 0)
@@ -63,15 +63,15 @@ SourceFile readOpenFile(int descriptor, qint64 mostBytes)
         return file;
     file.identity = {quint64(info.st_dev), quint64(info.st_ino)};
     file.fileSize = info.st_size;
-    file.bytes.resize(qsizetype(std::min(qint64(info.st_size), mostBytes)));
-    if (!readAll(descriptor, file.bytes))
+    file.bytes.resize(qsizetype(std::clamp(qint64(info.st_size) - offset, qint64(0), mostBytes)));
+    if (!readAll(descriptor, offset, file.bytes))
         return failed(PictureFailure::CannotRead, systemMessage(errno));
     return file;
 }
 
 } // namespace
 
-SourceFile readSourceHead(const std::string& path, qint64 headBytes)
+SourceFile readSourcePart(const std::string& path, qint64 offset, qint64 length)
 {
     // Checked before opening as well: opening a device can have effects of its own.
     struct stat info {};
@@ -85,14 +85,14 @@ SourceFile readSourceHead(const std::string& path, qint64 headBytes)
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0)
         return failed(PictureFailure::CannotRead, systemMessage(errno));
-    SourceFile file = readOpenFile(descriptor, headBytes);
+    SourceFile file = readOpenFile(descriptor, offset, length);
     ::close(descriptor);
     return file;
 }
 
 SourceFile readSourceFile(const std::string& path)
 {
-    return readSourceHead(path, maxSourceFileBytes);
+    return readSourcePart(path, 0, maxSourceFileBytes);
 }
 
 bool isSameFile(const std::string& path, const FileIdentity& identity)

@@ -34,9 +34,9 @@ struct SourceFile {
 // afterwards is exactly what was read, even if the file changes meanwhile.
 SourceFile readSourceFile(const std::string& path);
 
-// As readSourceFile, but no more than the file's first headBytes: enough
-// for what its header declares.
-SourceFile readSourceHead(const std::string& path, qint64 headBytes);
+// As readSourceFile, but only the length bytes from offset on, or what of
+// them the file holds: enough for what a header declares.
+SourceFile readSourcePart(const std::string& path, qint64 offset, qint64 length);
 
 // Whether path names the file identified (through any link), so that an
 // output never replaces its own source.

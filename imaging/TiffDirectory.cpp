@@ -58,6 +58,21 @@ std::optional<quint32> firstValue(const TiffReader& reader, quint64 entry)
     return type == typeShort ? quint32(reader.u16(at)) : reader.u32(at);
 }
 
+std::optional<quint32> fieldInDirectory(const TiffReader& reader, quint64 directory, TiffTag tag)
+{
+    if (!reader.has(directory, 2))
+        return std::nullopt;
+    const quint16 entries = reader.u16(directory);
+    for (quint64 index = 0; index < entries; ++index) {
+        const quint64 entry = directory + 2 + index * entrySize;
+        if (!reader.has(entry, entrySize))
+            return std::nullopt;
+        if (reader.u16(entry) == quint16(tag))
+            return firstValue(reader, entry);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<quint32> tiffFieldValue(QByteArrayView tiff, TiffTag tag)
@@ -65,16 +80,19 @@ std::optional<quint32> tiffFieldValue(QByteArrayView tiff, TiffTag tag)
     const std::optional<TiffReader> reader = tiffReader(tiff);
     if (!reader)
         return std::nullopt;
-    const quint64 directory = reader->u32(4);
-    if (!reader->has(directory, 2))
+    return fieldInDirectory(*reader, reader->u32(4), tag);
+}
+
+std::optional<quint32> tiffDirectoryOffset(QByteArrayView tiff)
+{
+    const std::optional<TiffReader> reader = tiffReader(tiff);
+    return reader ? std::optional(reader->u32(4)) : std::nullopt;
+}
+
+std::optional<quint32> tiffDirectoryFieldValue(QByteArrayView header, QByteArrayView directory, TiffTag tag)
+{
+    const std::optional<TiffReader> reader = tiffReader(header);
+    if (!reader)
         return std::nullopt;
-    const quint16 entries = reader->u16(directory);
-    for (quint64 index = 0; index < entries; ++index) {
-        const quint64 entry = directory + 2 + index * entrySize;
-        if (!reader->has(entry, entrySize))
-            return std::nullopt;
-        if (reader->u16(entry) == quint16(tag))
-            return firstValue(*reader, entry);
-    }
-    return std::nullopt;
+    return fieldInDirectory(TiffReader{directory, reader->bigEndian}, 0, tag);
 }

@@ -1,3 +1,4 @@
+#include "CraftedPictures.h"
 #include "imaging/PicturePipeline.h"
 #include "imaging/PreviewCanvas.h"
 #include "imaging/WatermarkFace.h"
@@ -7,6 +8,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -96,6 +98,46 @@ private:
 private slots:
     void init() { startImaging({816, 615}); }
     void cleanup() { stopImaging(); }
+
+    void footprintFromTheHeader_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QSize>("output");       // empty: the source's own size
+        QTest::addColumn<QSize>("decoded");      // the size the output needs decoded
+        // Noise does not compress: these files are larger than the part read for their header.
+        const QByteArray jpeg = crafted::encoded(crafted::noise({2000, 1500}), "jpeg");
+        QTest::newRow("jpeg") << jpeg << QSize() << QSize(2000, 1500);
+        QTest::newRow("jpeg decoded at an eighth") << jpeg << QSize(200, 150) << QSize(250, 188);
+        QTest::newRow("png") << crafted::encoded(crafted::noise({800, 600}), "png") << QSize() << QSize(800, 600);
+        QTest::newRow("bmp") << crafted::encoded(crafted::noise({800, 600}), "bmp") << QSize(100, 100) << QSize(800, 600);
+        QTest::newRow("tiff, its directory after its pixels") << crafted::encoded(crafted::noise({800, 600}), "tiff")
+                                                              << QSize() << QSize(800, 600);
+        const QByteArray gif = crafted::encoded(crafted::noise({300, 200}), "gif");
+        QTest::newRow("gif") << gif << QSize() << QSize(300, 200);
+        QTest::newRow("gif on a huge screen") << crafted::gifOnScreen(gif, {16000, 16000}, {1, 1}) << QSize() << QSize(300, 200);
+        QTest::newRow("png declaring 16000 x 16000") << crafted::pngBomb(16000, 16000, 10) << QSize() << QSize(16000, 16000);
+    }
+
+    // What a picture will take is judged from its file's size and its
+    // header: at least the file and the decoded picture, at most a few
+    // copies of it and of the output besides the file; never the worst case
+    // of a picture whose header could not be read.
+    void footprintFromTheHeader()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QSize, output);
+        QFETCH(QSize, decoded);
+        const QString path = dir.filePath(QStringLiteral("footprint"));
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::WriteOnly) && written.write(file) == file.size());
+        written.close();
+
+        const qint64 footprint = pictureFootprint(path.toStdString(), defaultSettings(output));
+        const qint64 decodedBytes = qint64(decoded.width()) * decoded.height() * 4;
+        const qint64 outputBytes = output.isEmpty() ? 0 : qint64(output.width()) * output.height() * 4;
+        QVERIFY2(footprint >= file.size() + decodedBytes, qPrintable(QString::number(footprint)));
+        QVERIFY2(footprint <= file.size() + 3 * (decodedBytes + outputBytes), qPrintable(QString::number(footprint)));
+    }
 
     void previewFillsBothBoxesAndWritesNothing()
     {
