@@ -5,6 +5,7 @@
 #include "app/FontChooser.h"
 #include "app/Language.h"
 #include "app/SourceChooser.h"
+#include "app/SourceRefusal.h"
 #include "job/JobControl.h"
 #include "settings/SharedSettings.h"
 #include "settings/UiText.h"
@@ -48,12 +49,18 @@ void onCommand(QWidget& dialog, int id, Signal signal, Handler handler)
 }
 
 // A new source replaces the old one only when it fits the settings field
-// whole; a cut path would name another file or folder.
+// whole (a cut path would name another file or folder) and when it can give
+// pictures at all; otherwise the status line says why, and the old source,
+// its list and its preview stay.
 bool adoptSource(QWidget& dialog, const QString& path)
 {
     const std::string utf8 = path.toStdString();
     if (utf8.size() >= settingsTextCapacity) {
         showStatus(dialog, uiText(45) + ' ' + path);
+        return false;
+    }
+    if (const QString refusal = sourceRefusal(path); !refusal.isEmpty()) {
+        showStatus(dialog, refusal);
         return false;
     }
     updateSettings([&](Settings& settings) { storeSettingsText(settings.sourcePath, utf8); });

@@ -148,6 +148,13 @@ const UiTextEntry UiText[] = {
     {81, "另一个批处理正在写入 %1，等待其结束……", "Another batch is writing into %1; waiting for it to finish..."},
     {82, "另一个批处理正在写入 %1；未写入任何文件。", "Another batch is writing into %1; nothing was written."},
     {83, "无法将目录 %1 写入磁盘：%2", "The folder %1 could not be flushed to the disk: %2"},
+    // The source chooser: starting points, the location field, and sources it refuses.
+    {84, "主目录", "Home"},
+    {85, "图片", "Pictures"},
+    {86, "位置：", "Location:"},
+    {87, "没有这个文件或目录：%1", "No such file or folder: %1"},
+    {88, "不是可以转换的图片，也不是目录：", "Neither a picture to convert nor a folder:"},
+    {89, "无法读取：", "Cannot read:"},
 };
 
 const int uiTextCount = int(sizeof(UiText) / sizeof(UiText[0]));

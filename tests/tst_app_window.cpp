@@ -20,9 +20,13 @@
 #include <QFontInfo>
 #include <QListWidget>
 #include <QMimeData>
+#include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTreeView>
+
+#include <sys/stat.h>
 
 #include <cstring>
 #include <optional>
@@ -58,6 +62,48 @@ void clickOk(QWidget* dialog, bool confirm)
     auto* buttons = dialog->findChild<QDialogButtonBox*>();
     buttons->button(confirm ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
 }
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// The source chooser's parts.
+struct Chooser {
+    explicit Chooser(QWidget* chooser)
+        : dialog(chooser), tree(chooser->findChild<QTreeView*>("tree")),
+          model(qobject_cast<QFileSystemModel*>(tree->model())),
+          location(chooser->findChild<QLineEdit*>("location")), message(chooser->findChild<QLabel*>("message"))
+    {
+    }
+    QString currentPath() const { return model->filePath(tree->currentIndex()); }
+    QString topPath() const { return model->filePath(tree->indexAt(QPoint(0, 0))); }
+    void enterLocation(const QString& text)
+    {
+        location->setFocus();
+        location->selectAll();
+        QTest::keyClicks(location, text);
+        QTest::keyClick(location, Qt::Key_Return);
+    }
+
+    QWidget* dialog;
+    QTreeView* tree;
+    QFileSystemModel* model;
+    QLineEdit* location;
+    QLabel* message;
+};
+
+// Sets HOME for as long as it lives.
+class HomeFolder {
+public:
+    explicit HomeFolder(const QString& path) : previous_(qgetenv("HOME")) { qputenv("HOME", QFile::encodeName(path)); }
+    ~HomeFolder() { qputenv("HOME", previous_); }
+
+private:
+    QByteArray previous_;
+};
 
 } // namespace
 
@@ -607,6 +653,168 @@ private slots:
         QTest::mouseClick(fixture->control<QPushButton>(1002), Qt::LeftButton);
         QCOMPARE(openedAt, demo);
         QCOMPARE(sourcePathSetting(), fixture->folder());
+    }
+
+    // The user scrolls away from the source: neither a folder's listing that
+    // comes late nor a file that arrives above the view moves what they see
+    // or the item they picked.
+    void sourceChooserStaysWhereTheUserScrolled()
+    {
+        const QByteArray picture = fileBytes(":/lumo/Demo.jpg");
+        for (int number = 0; number < 40; ++number) {
+            for (const char* prefix : {"a", "x"})
+                writeFile(fixture->path(QStringLiteral("%1%2.jpg").arg(prefix).arg(number, 2, 10, QChar('0'))), picture);
+        }
+        fixture->start();
+        const QString folder = QDir::currentPath();
+        bool listed = false;
+        bool arrived = false;
+        QString openedAt;
+        QString topAfterListing;
+        QString topAfterArrival;
+        QString scrolledTop;
+        QString picked;
+        // Records only: the chooser is closed whatever happens.
+        onNextModalDialog([&](QWidget* dialog) {
+            Chooser chooser(dialog);
+            const QModelIndex folderIndex = chooser.model->index(folder);
+            listed = QTest::qWaitFor([&] { return chooser.model->rowCount(folderIndex) >= 81; });
+            QTest::qWait(200);  // the listing sorted
+            openedAt = chooser.currentPath();
+
+            QWheelEvent wheel(QPointF(50, 50), chooser.tree->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
+                              QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            for (int notch = 0; notch < 3; ++notch)
+                QApplication::sendEvent(chooser.tree->viewport(), &wheel);
+            scrolledTop = chooser.topPath();
+            emit chooser.model->directoryLoaded(folder);  // as a listing read late
+            emit chooser.model->layoutChanged();
+            topAfterListing = chooser.topPath();
+
+            const QModelIndex target = chooser.model->index(folder + "/a30.jpg");
+            QTest::mouseClick(chooser.tree->viewport(), Qt::LeftButton, {},
+                              chooser.tree->visualRect(target).center());
+            picked = chooser.currentPath();
+            writeFile(folder + "/0.jpg", picture);  // sorts above everything shown
+            arrived = QTest::qWaitFor([&] { return chooser.model->rowCount(folderIndex) >= 82; });
+            QTest::qWait(200);
+            topAfterArrival = chooser.topPath();
+            clickOk(dialog, true);
+        });
+        QTest::mouseClick(fixture->control<QPushButton>(1002), Qt::LeftButton);
+        QVERIFY(listed && arrived);
+        QCOMPARE(openedAt, folder + "/Demo.jpg");
+        QVERIFY2(scrolledTop.startsWith(folder + "/a"), qPrintable(scrolledTop));
+        QCOMPARE(topAfterListing, scrolledTop);
+        QCOMPARE(picked, folder + "/a30.jpg");
+        QCOMPARE(topAfterArrival, scrolledTop);
+        QCOMPARE(sourcePathSetting(), picked);
+    }
+
+    // A path typed or pasted into the location field: Enter selects it in
+    // the tree, Enter again takes it; a path that is not there is told.
+    void sourceChooserTakesATypedLocation()
+    {
+        fixture->start();
+        QVERIFY(QDir(fixture->folder()).mkdir("photos"));
+        const QString photos = QDir::currentPath() + "/photos";
+        QString missingMessage;
+        QString selected;
+        bool stayedOpen = false;
+        QString shownLocation;
+        onNextModalDialog([&](QWidget* dialog) {
+            Chooser chooser(dialog);
+            chooser.enterLocation(photos + "/missing");
+            stayedOpen = dialog->isVisible();
+            missingMessage = chooser.message->isVisibleTo(dialog) ? chooser.message->text() : QString();
+            chooser.enterLocation(QUrl::fromLocalFile(photos).toString() + ' ');  // pasted from a file manager
+            stayedOpen = stayedOpen && dialog->isVisible() && !chooser.message->isVisibleTo(dialog);
+            selected = chooser.currentPath();
+            shownLocation = chooser.location->text();
+            QTest::keyClick(chooser.location, Qt::Key_Return);
+            if (dialog->isVisible())
+                clickOk(dialog, false);
+        });
+        QTest::mouseClick(fixture->control<QPushButton>(1002), Qt::LeftButton);
+        QVERIFY(stayedOpen);
+        QCOMPARE(missingMessage, QStringLiteral("没有这个文件或目录：") + photos + "/missing");
+        QCOMPARE(selected, photos);
+        QCOMPARE(shownLocation, photos);
+        QCOMPARE(sourcePathSetting(), photos);
+    }
+
+    void sourceChooserStartsAtHomeOrPictures()
+    {
+        fixture->start();
+        const QString home = QDir::currentPath() + "/home";
+        QVERIFY(QDir().mkpath(home + "/Pictures"));
+        HomeFolder homeFolder(home);
+        QString atHome;
+        bool picturesAtTop = false;
+        onNextModalDialog([&](QWidget* dialog) {
+            Chooser chooser(dialog);
+            QTest::mouseClick(dialog->findChild<QPushButton*>("home"), Qt::LeftButton);
+            atHome = chooser.currentPath();
+            QTest::mouseClick(dialog->findChild<QPushButton*>("pictures"), Qt::LeftButton);
+            picturesAtTop = QTest::qWaitFor([&] { return chooser.topPath() == home + "/Pictures"; });
+            clickOk(dialog, true);
+        });
+        QTest::mouseClick(fixture->control<QPushButton>(1002), Qt::LeftButton);
+        QCOMPARE(atHome, home);
+        QVERIFY(picturesAtTop);
+        QCOMPARE(sourcePathSetting(), home + "/Pictures");
+    }
+
+    // Something that gives no picture is refused with a word in the status
+    // line, from the chooser and dropped alike; the source and its preview
+    // stay. A picture that only turns out damaged later is taken.
+    void sourceThatIsNoPictureIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<bool>("adopted");
+        QTest::newRow("text file") << "text" << false << false;
+        QTest::newRow("empty file") << "empty" << true << false;
+        QTest::newRow("pipe") << "fifo" << true << false;
+        QTest::newRow("picture cut short") << "cut" << false << true;
+    }
+
+    void sourceThatIsNoPictureIsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, dropped);
+        QFETCH(bool, adopted);
+        fixture->start();
+        const QString path = QDir::currentPath() + "/chosen.jpg";
+        if (kind == "text")
+            writeFile(path, "cmake_minimum_required(VERSION 3.25)\n");
+        else if (kind == "empty")
+            writeFile(path, {});
+        else if (kind == "fifo")
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            writeFile(path, fileBytes("Demo.jpg").left(3000));
+        const QString before = sourcePathSetting();
+        bool listed = true;
+        if (dropped) {
+            dropPaths(fixture->window(), {path});
+        } else {
+            onNextModalDialog([&](QWidget* dialog) {
+                Chooser chooser(dialog);
+                listed = QTest::qWaitFor([&] { return chooser.model->index(path).isValid(); });
+                chooser.tree->setCurrentIndex(chooser.model->index(path));
+                clickOk(dialog, true);
+            });
+            QTest::mouseClick(fixture->control<QPushButton>(1002), Qt::LeftButton);
+        }
+        QVERIFY(listed);
+        QCOMPARE(sourcePathSetting(), adopted ? path : before);
+        QCOMPARE(fixture->lineEdit(1001)->text(), adopted ? path : before);
+        const QString status = adopted ? QStringLiteral("1 个待转换图片")
+                                       : QStringLiteral("不是可以转换的图片，也不是目录： ") + path;
+        QTRY_COMPARE(fixture->lineEdit(1027)->text(), status);
+        QTest::qWait(100);  // no listing comes after to replace it
+        QCOMPARE(fixture->lineEdit(1027)->text(), status);
     }
 
     void droppedPathBecomesTheSource_data()
