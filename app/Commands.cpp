@@ -84,7 +84,9 @@ void startOrStop(QWidget& dialog)
     QPushButton* button = control<QPushButton>(dialog, 1005);
     if (job.jobRunning.load() == 0) {
         // The state first: a conversion that ends at once hands the button
-        // back to Start, and that must come after this press, not before it.
+        // back to Start, and that must come after this press, not before it;
+        // a Stop pressed from now on ends the conversion asked for here.
+        job.stopRequested.store(0);
         job.jobRunning.store(1);
         button->setText(uiText(18));
         showStatusDetails(dialog, {});  // the failures of the last conversion

@@ -154,12 +154,14 @@ QString fileNameOf(const std::string& path)
 
 // Converts the pictures in order until the list ends, the user stops or the
 // program closes; each picture is finished before any of these is looked at.
+// The stop is cleared by the Start that asked for this conversion, never
+// here: a Stop pressed before the first picture counts too.
 BatchTally convertPictures(const std::vector<std::string>& pictures, const std::vector<PlannedOutput>& outputs,
                            const SourceGuard& guard, JobControl& control, WorkerHost& host)
 {
     BatchTally tally;
     for (std::size_t index = 0; index < pictures.size(); ++index) {
-        if (shuttingDown.load())
+        if (shuttingDown.load() || control.stopRequested.load())
             break;
         ++tally.attempted;
         host.setStatus(uiText(7) + QString::number(tally.attempted) + uiText(8));
@@ -170,8 +172,6 @@ BatchTally convertPictures(const std::vector<std::string>& pictures, const std::
         else if (outputs[index].renamed)
             tally.renamed << fileNameOf(outputs[index].name.outputPath);
         host.requestRepaint();
-        if (control.stopRequested.load())
-            break;
     }
     return tally;
 }
@@ -220,7 +220,6 @@ void conversionPass(JobControl& control, WorkerHost& host)
     const OutputFolder folder = createOutputFolder(outputFolderOf(outputs.front().name.outputPath));
     if (!outputFolderReady(folder, control, host))
         return;
-    control.stopRequested.store(0);
     std::optional<BatchFolder> claimed = claimOutputFolder(folder.path, control, host);
     if (!claimed)
         return;
@@ -257,6 +256,7 @@ void startWorker(WorkerHost& host)
     if (workerThread.joinable())
         return;
     shuttingDown.store(false);
+    jobControl().stopRequested.store(0);  // the stop that ended the last worker was for that one
     workerThread = std::thread(jobWorker, std::ref(host));
 }
 

@@ -190,6 +190,7 @@ void resetJobControl()
 // What the Start button does.
 void pressStart()
 {
+    jobControl().stopRequested.store(0);
     jobControl().jobRunning.store(1);
     requestJob(jobControl(), true, false);
 }
@@ -416,6 +417,24 @@ private slots:
 
     // The question comes first, then the count; the failed pictures, each
     // with its reason, are the question's details.
+    // Stop pressed before the conversion has come to its first picture.
+    void stopBeforeTheFirstPictureConvertsNothing()
+    {
+        makeFolderSource(3);
+        startAndPreview();
+        host().onStatus([](const QString& text) {
+            if (text.startsWith("Searching picture in dir"))
+                jobControl().stopRequested.store(1);
+        });
+        convertAndWait();
+
+        const QStringList statuses = textsOf(host().calls(), HostCall::Status);
+        QVERIFY(!statuses.contains(converting(1)));
+        QCOMPARE(statuses.back(), QString("Convert complete!"));
+        QCOMPARE(namesIn(convertedPath()), QStringList());
+        QCOMPARE(jobControl().jobRunning.load(), 0);
+    }
+
     void failedPicturesAreCountedAndTheRestConverted()
     {
         makeFolderSource(4);
