@@ -3,6 +3,7 @@
 #include "app/Controls.h"
 #include "app/DialogTemplate.h"
 #include "app/FontChooser.h"
+#include "app/HelpPage.h"
 #include "app/Language.h"
 #include "app/SourceChooser.h"
 #include "app/SourceRefusal.h"
@@ -12,11 +13,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSlider>
-#include <QUrl>
 #include <QWidget>
 
 #include <algorithm>
@@ -194,7 +194,9 @@ void connectCommands(QWidget& dialog)
     QComboBox* placements = control<QComboBox>(dialog, 1026);
     onCommand<QComboBox>(dialog, 1026, &QComboBox::activated,
                          [placements](int item) { choosePlacement(placements->itemText(item)); });
-    onCommand<QPushButton>(dialog, 1028, &QPushButton::clicked, [] { QDesktopServices::openUrl(QUrl(uiText(41))); });
+    onCommand<QPushButton>(dialog, 1028, &QPushButton::clicked, [&dialog] { openHelpPage(dialog); });
+    auto* help = new QShortcut(QKeySequence::HelpContents, &dialog);
+    QObject::connect(help, &QShortcut::activated, &dialog, [&dialog] { openHelpPage(dialog); });
     onCommand<QPushButton>(dialog, 1032, &QPushButton::clicked, [&dialog] {
         chooseWatermarkFont(dialog);
         refreshControls(dialog);  // also asks for the preview

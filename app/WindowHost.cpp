@@ -2,13 +2,12 @@
 
 #include "app/Controls.h"
 #include "app/DialogTemplate.h"
+#include "app/OpenOnDesktop.h"
 #include "app/StandardDialogs.h"
 #include "job/JobControl.h"
 
-#include <QDesktopServices>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QUrl>
 #include <QWidget>
 
 WindowHost::WindowHost(QWidget& dialog) : dialog_(dialog) {}
@@ -59,7 +58,7 @@ bool WindowHost::ask(const QString& text, const QString& caption, const QString&
 void WindowHost::openFolder(const QString& folder)
 {
     QMetaObject::invokeMethod(
-        this, [folder] { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); }, Qt::QueuedConnection);
+        this, [this, folder] { openOnDesktop(dialog_, folder); }, Qt::QueuedConnection);
 }
 
 void WindowHost::requestRepaint()

@@ -1,8 +1,5 @@
 #include "settings/UiText.h"
 
-// The product's web site; the help pages live under it.
-#define LUMO_SITE "https://www.lumowatermark.com"
-
 std::atomic<int> uiEnglish{0};
 
 const UiTextEntry UiText[] = {
@@ -47,7 +44,7 @@ const UiTextEntry UiText[] = {
     {38, "源图片", "Source Picture"},
     {39, "目标图片", "Destination Picture"},
     {40, "选择字体", "Choose Font"},
-    {41, LUMO_SITE "/watermark.htm", LUMO_SITE "/en_watermark.htm"},
+    {41, "watermark.htm", "en_watermark.htm"},  // the help page, installed with the program
     {42, "English", "中文"},
     // Texts added for failures the user must be told about.
     {43, "无法创建目标目录", "Cannot create destination dir"},
@@ -155,6 +152,10 @@ const UiTextEntry UiText[] = {
     {87, "没有这个文件或目录：%1", "No such file or folder: %1"},
     {88, "不是可以转换的图片，也不是目录：", "Neither a picture to convert nor a folder:"},
     {89, "无法读取：", "Cannot read:"},
+    // Help pages and the result folder, where the desktop cannot show them.
+    {90, "桌面无法打开 %1：没有可以打开它的程序（例如网页浏览器或文件管理器）。",
+     "The desktop cannot open %1: it has no program for it (such as a web browser or a file manager)."},
+    {91, "找不到帮助页面。查找过：\n%1", "The help page cannot be found. Looked for:\n%1"},
 };
 
 const int uiTextCount = int(sizeof(UiText) / sizeof(UiText[0]));

@@ -4,6 +4,7 @@
 #include "AppWindowFixture.h"
 
 #include "app/Controls.h"
+#include "app/HelpPage.h"
 #include "app/WindowPlacement.h"
 #include "job/JobControl.h"
 #include "settings/SettingsFile.h"
@@ -94,6 +95,21 @@ struct Chooser {
     QLineEdit* location;
     QLabel* message;
 };
+
+// A message box of the window that is up and names path; null when none
+// comes.
+QMessageBox* visibleMessage(QWidget& window, const QString& path)
+{
+    QMessageBox* found = nullptr;
+    const bool shown = QTest::qWaitFor([&] {
+        for (QMessageBox* box : window.findChildren<QMessageBox*>()) {
+            if (box->isVisible() && box->text().contains(path))
+                found = box;
+        }
+        return found != nullptr;
+    });
+    return shown ? found : nullptr;
+}
 
 // Sets HOME for as long as it lives.
 class HomeFolder {
@@ -507,20 +523,74 @@ private slots:
         QCOMPARE(fixture->window().windowTitle(), QStringLiteral("Lumo Watermark"));
     }
 
+    // The help pages come with the program: the page of the interface
+    // language, from beside the program, by the button and by F1.
     void helpOpensThePageOfTheLanguage()
     {
         PageRecorder recorder;
-        QDesktopServices::setUrlHandler("https", &recorder, "open");
+        QDesktopServices::setUrlHandler("file", &recorder, "open");
         fixture->start();
         QTest::mouseClick(fixture->control<QPushButton>(1028), Qt::LeftButton);
         QTest::mouseClick(fixture->control<QPushButton>(1033), Qt::LeftButton);
+        fixture->window().activateWindow();
+        const bool active = QTest::qWaitForWindowActive(&fixture->window());
+        QTest::keyClick(fixture->control<QPushButton>(1033), Qt::Key_F1);
+        QDesktopServices::unsetUrlHandler("file");
+        QVERIFY(active);
+        const QString pages = QCoreApplication::applicationDirPath() + "/doc/";
+        QCOMPARE(recorder.opened, (QList<QUrl>{QUrl::fromLocalFile(pages + "watermark.htm"),
+                                               QUrl::fromLocalFile(pages + "en_watermark.htm")}));
+        for (const char* page : {"watermark.htm", "en_watermark.htm"})
+            QCOMPARE(fileBytes(pages + page), fileBytes(QStringLiteral(LUMO_SOURCE_DIR "/docs/") + page));
+    }
+
+    // Beside the program in a build; under the prefix once installed.
+    void helpPageIsFound_data()
+    {
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QString>("found");
+        const QString built = "bin/doc/en_watermark.htm";
+        const QString installed = "share/lumo-watermark/doc/en_watermark.htm";
+        QTest::newRow("built") << QStringList{built} << built;
+        QTest::newRow("installed") << QStringList{installed} << installed;
+        QTest::newRow("both") << QStringList{installed, built} << built;
+        QTest::newRow("neither") << QStringList{"bin/en_watermark.htm"} << QString();
+    }
+
+    void helpPageIsFound()
+    {
+        QFETCH(QStringList, present);
+        QFETCH(QString, found);
+        QTemporaryDir prefix;
+        for (const QString& file : present) {
+            QVERIFY(QDir(prefix.path()).mkpath(QFileInfo(file).path()));
+            writeFile(prefix.filePath(file), "<html></html>");
+        }
+        QCOMPARE(findHelpPage(prefix.filePath("bin"), "en_watermark.htm"),
+                 found.isEmpty() ? QString() : prefix.filePath(found));
+    }
+
+    // Where the desktop has no program for a page or a folder, the user is
+    // told which path it could not open.
+    void desktopWithoutProgramSaysSo()
+    {
+        fixture->start();
         QTest::mouseClick(fixture->control<QPushButton>(1028), Qt::LeftButton);
-        QDesktopServices::unsetUrlHandler("https");
-        QCOMPARE(recorder.opened.size(), 2);
-        QCOMPARE(recorder.opened[0].toString(), QString::fromUtf8(UiText[41].chinese));
-        QCOMPARE(recorder.opened[1].toString(), QString::fromUtf8(UiText[41].english));
-        QVERIFY(recorder.opened[0].path().endsWith("/watermark.htm"));
-        QVERIFY(recorder.opened[1].path().endsWith("/en_watermark.htm"));
+        const QString page = QCoreApplication::applicationDirPath() + "/doc/watermark.htm";
+        QMessageBox* told = visibleMessage(fixture->window(), page);
+        QVERIFY(told);
+        QCOMPARE(told->text(), QStringLiteral("桌面无法打开 %1：没有可以打开它的程序（例如网页浏览器或文件管理器）。").arg(page));
+        QCOMPARE(told->button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+        told->button(QMessageBox::Ok)->click();
+
+        QTest::mouseClick(fixture->control<QPushButton>(1005), Qt::LeftButton);
+        QMessageBox* question = fixture->waitForQuestion();
+        QVERIFY(question);
+        question->button(QMessageBox::Yes)->click();
+        told = visibleMessage(fixture->window(), fixture->path("converted"));
+        QVERIFY(told);
+        QCOMPARE(told->text(), uiText(90).arg(QDir::currentPath() + "/converted"));
+        told->button(QMessageBox::Ok)->click();
     }
 
     // A size beyond the trackbar's range is stored as the trackbar shows it,

@@ -127,8 +127,7 @@ private slots:
         QTest::newRow("title") << 0 << "Lumo水印精灵" << "Lumo Watermark";
         QTest::newRow("convert") << 21 << "开始转换" << "Convert";
         QTest::newRow("language") << 42 << "English" << "中文";
-        QTest::newRow("help") << 41 << "https://www.lumowatermark.com/watermark.htm"
-                              << "https://www.lumowatermark.com/en_watermark.htm";
+        QTest::newRow("help") << 41 << "watermark.htm" << "en_watermark.htm";
     }
 
     void textTable()
