@@ -83,18 +83,12 @@ void startOrStop(QWidget& dialog)
     JobControl& job = jobControl();
     QPushButton* button = control<QPushButton>(dialog, 1005);
     if (job.jobRunning.load() == 0) {
-        // The state first: a conversion that ends at once hands the button
-        // back to Start, and that must come after this press, not before it;
-        // a Stop pressed from now on ends the conversion asked for here.
-        job.stopRequested.store(0);
-        job.jobRunning.store(1);
+        pressStart(job);
         button->setText(uiText(18));
         showStatusDetails(dialog, {});  // the failures of the last conversion
-        requestJob(job, true, false);
     } else {
-        job.stopRequested.store(1);
+        pressStop(job);
         button->setText(uiText(17));
-        job.jobRunning.store(0);
     }
 }
 

@@ -5,7 +5,7 @@
 #include "app/DialogTemplate.h"
 #include "app/Language.h"
 #include "app/WindowPlacement.h"
-#include "imaging/PreviewCanvas.h"
+#include "app/PreviewCanvas.h"
 #include "job/JobControl.h"
 #include "job/JobWorker.h"
 #include "settings/SettingsFile.h"
@@ -48,16 +48,6 @@ void resetLanguage()
     uiEnglish.store(0);
 }
 
-// The first pass of the worker is a preview that lists the pictures afresh.
-void armFirstPass(JobControl& control)
-{
-    control.previewOnly.store(1);
-    control.rescanPending.store(1);
-    control.stopRequested.store(0);
-    control.jobRunning.store(0);
-    control.jobEvent.set();
-}
-
 QString firstDroppedPath(const QMimeData* data)
 {
     if (!data || !data->hasUrls() || data->urls().isEmpty())
@@ -82,14 +72,13 @@ MainDialog::MainDialog() : host_(*this)
     chooseStartLanguage(*this);
     const std::string currentDirectory = currentDirectoryText();
     updateSettings([&](Settings& settings) { loadSettings(settings, currentDirectory); });
-    startImaging(frameGeometry().size());
     centreWindow(*this);
     initControls(*this);
     armFirstPass(jobControl());
     setAcceptDrops(true);
     applyDefaultSettings();
     // Started last, so that its first pass already sees the defaults.
-    startWorker(host_);
+    worker_.emplace(host_, jobControl(), previewBoxSize);
 }
 
 MainDialog::~MainDialog()
@@ -110,14 +99,13 @@ void MainDialog::shutDown()
     shutDown_ = true;
     saveSettings(settingsSnapshot());
     host_.closeDown();
-    shutdownWorker();
-    stopImaging();
+    worker_.reset();
 }
 
 void MainDialog::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    paintPreview(painter);
+    paintPreview(painter, host_.shownPreview());
     bool refresh = false;
     std::uint32_t textColor = 0;
     updateSettings([&](Settings& settings) {

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "app/WindowHost.h"
+#include "job/JobWorker.h"
 
 #include <QDialog>
 
+#include <optional>
+
 // The program's one window: every setting, the two preview boxes and the
-// status line. Building it starts the preview canvas and the worker; closing
-// it saves the settings and ends both.
+// status line. Building it starts its worker; closing it saves the settings
+// and ends the worker.
 class MainDialog : public QDialog {
 public:
     MainDialog();
@@ -24,5 +27,6 @@ private:
     void shutDown();
 
     WindowHost host_;
+    std::optional<JobWorker> worker_;  // after host_, so that it ends first
     bool shutDown_ = false;
 };

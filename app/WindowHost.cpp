@@ -10,6 +10,13 @@
 #include <QPushButton>
 #include <QWidget>
 
+namespace {
+
+// The button's text after a conversion, the same in both languages.
+const QString startAgainText = QStringLiteral("Start");
+
+} // namespace
+
 WindowHost::WindowHost(QWidget& dialog) : dialog_(dialog) {}
 
 void WindowHost::setStatus(const QString& text)
@@ -17,16 +24,16 @@ void WindowHost::setStatus(const QString& text)
     QMetaObject::invokeMethod(this, [this, text] { showStatus(dialog_, text); }, Qt::QueuedConnection);
 }
 
-// The worker names the button only when it has ended a conversion. A Start
-// pressed after that, while the text was on its way, has already shown Stop
-// for the conversion it asked for, and that text stays.
-void WindowHost::setButtonText(const QString& text)
+// Only when the button is free: a Start pressed after the conversion ended,
+// while this was on its way, has already shown Stop for the conversion it
+// asked for, and that text stays.
+void WindowHost::conversionEnded()
 {
     QMetaObject::invokeMethod(
         this,
-        [this, text] {
+        [this] {
             if (jobControl().jobRunning.load() == 0)
-                control<QPushButton>(dialog_, 1005)->setText(text);
+                control<QPushButton>(dialog_, 1005)->setText(startAgainText);
         },
         Qt::QueuedConnection);
 }
@@ -61,16 +68,30 @@ void WindowHost::openFolder(const QString& folder)
         this, [this, folder] { openOnDesktop(dialog_, folder); }, Qt::QueuedConnection);
 }
 
-void WindowHost::requestRepaint()
+// The scaling happens here, on the worker's thread; the window's thread only
+// takes the fitted pictures over.
+void WindowHost::showPreview(const PreviewPictures& preview)
 {
-    // A render may have picked the face it falls back to; show it with the picture.
+    if (closing())
+        return;
+    const PreviewBoxes boxes = fitPreview(preview);
     QMetaObject::invokeMethod(
         this,
-        [this] {
+        [this, boxes] {
+            if (closing())
+                return;
+            shown_ = boxes;
+            // A render may have picked the face it falls back to; show it with the picture.
             showFontFace(dialog_);
             dialog_.update();
         },
         Qt::QueuedConnection);
+}
+
+bool WindowHost::closing()
+{
+    std::lock_guard lock(mutex_);
+    return closing_;
 }
 
 void WindowHost::closeDown()
@@ -89,11 +110,8 @@ void WindowHost::closeDown()
 // shown as they are, never read as markup.
 void WindowHost::showQuestion(const QString& text, const QString& caption, const QString& details)
 {
-    {
-        std::lock_guard lock(mutex_);
-        if (closing_)
-            return;
-    }
+    if (closing())
+        return;
     auto* box = new QMessageBox(QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No, &dialog_);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setTextFormat(Qt::PlainText);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/PreviewCanvas.h"
 #include "job/WorkerHost.h"
 
 #include <QObject>
@@ -21,16 +22,20 @@ public:
     explicit WindowHost(QWidget& dialog);
 
     void setStatus(const QString& text) override;
-    void setButtonText(const QString& text) override;
     bool askYesNo(const QString& text, const QString& caption) override;
     bool askCompletion(const QString& text, const QString& caption, const QString& failures) override;
     void openFolder(const QString& folder) override;
-    void requestRepaint() override;
+    void showPreview(const PreviewPictures& preview) override;
+    void conversionEnded() override;
 
-    // From now on every question is answered No, the one waiting included.
+    // From now on every question is answered No, the one waiting included,
+    // and no preview changes what the boxes show.
     void closeDown();
+    // What the preview boxes show; for the window's thread.
+    const PreviewBoxes& shownPreview() const { return shown_; }
 
 private:
+    bool closing();
     bool ask(const QString& text, const QString& caption, const QString& details);
     void showQuestion(const QString& text, const QString& caption, const QString& details);
     void answer(bool yes);
@@ -41,4 +46,5 @@ private:
     bool closing_ = false;
     std::optional<bool> answer_;
     QPointer<QMessageBox> question_;
+    PreviewBoxes shown_;
 };

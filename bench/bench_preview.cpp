@@ -1,12 +1,12 @@
 // The preview of a 12-megapixel photo at the default 160 x 120 output: the
 // pipeline as it runs (decoded at a reduced scale) against a full decode
-// followed by a full-resolution compose.
+// followed by a full-resolution compose; each fitted into the window's boxes.
+#include "app/PreviewCanvas.h"
 #include "bench/PhotoLike.h"
 #include "imaging/Bitmap.h"
 #include "imaging/ComposeWatermark.h"
 #include "imaging/PictureDecoder.h"
 #include "imaging/PicturePipeline.h"
-#include "imaging/PreviewCanvas.h"
 #include "imaging/SourceFile.h"
 #include "imaging/WatermarkFace.h"
 #include "settings/UiText.h"
@@ -45,8 +45,10 @@ void previewAtReducedScale(benchmark::State& state)
 {
     const Fixture& bench = fixture();
     for (auto _ : state) {
-        const PictureOutcome outcome = renderPicture(bench.photoPath, {}, {}, true, bench.settings, bench.face);
-        benchmark::DoNotOptimize(outcome.status);
+        const RenderedPicture rendered =
+            renderPicture(bench.photoPath, {}, {}, true, bench.settings, bench.face, previewBoxSize);
+        const PreviewBoxes boxes = fitPreview(rendered.preview);
+        benchmark::DoNotOptimize(boxes.source.picture.constBits());
     }
 }
 
@@ -57,7 +59,8 @@ void previewFromFullDecode(benchmark::State& state)
         const DecodedPicture decoded = decodePicture(readSourceFile(bench.photoPath).bytes);
         QImage result = createBitmap(bench.settings.destWidth, bench.settings.destHeight);
         composeWatermark(&decoded.image, QRectF(decoded.image.rect()), &result, bench.settings, bench.face);
-        drawPreviewBoxes(decoded.image, decoded.image.size(), result);
+        const PreviewBoxes boxes = fitPreview({decoded.image, decoded.image.size(), result});
+        benchmark::DoNotOptimize(boxes.source.picture.constBits());
     }
 }
 
@@ -71,9 +74,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    startImaging({816, 615});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    stopImaging();
     return 0;
 }

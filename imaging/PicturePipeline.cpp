@@ -1,10 +1,10 @@
 #include "imaging/PicturePipeline.h"
 
 #include "imaging/Bitmap.h"
+#include "imaging/BoxFit.h"
 #include "imaging/ComposeWatermark.h"
 #include "imaging/DeclaredPicture.h"
 #include "imaging/PictureDecoder.h"
-#include "imaging/PreviewCanvas.h"
 #include "imaging/RenderGeometry.h"
 #include "imaging/SavePicture.h"
 #include "imaging/SourceFile.h"
@@ -110,14 +110,14 @@ void save(ComposedPicture& picture, const std::string& outputPath, const std::st
         markSaveFailed(picture.outcome, saved.failure, saved.reason);
 }
 
-// The source as the source box shows it. The decode for the output usually
-// serves; only when it came out smaller than the box is the source decoded
-// again, at the scale the box needs.
-QImage sourceForBox(const ComposedPicture& picture)
+// The source as a box of previewBox shows it. The decode for the output
+// usually serves; only when it came out smaller than the box is the source
+// decoded again, at the scale the box needs.
+QImage sourceForBox(const ComposedPicture& picture, QSize previewBox)
 {
     if (picture.source.isNull())
         return {};
-    const QSize boxSize = fitIntoBox(picture.info.size, sourceBoxTop).size();
+    const QSize boxSize = sizeInBox(picture.info.size, previewBox);
     if (picture.source.width() >= boxSize.width() && picture.source.height() >= boxSize.height())
         return picture.source;
     const DecodePlan plan = planDecode(picture.info, picture.info.size, boxSize);
@@ -169,13 +169,15 @@ PictureOutcome convertPicture(const std::string& sourcePath, const std::string& 
     return picture.outcome;
 }
 
-PictureOutcome renderPicture(const std::string& sourcePath, const std::string& outputPath,
-                             const std::string& formatName, bool preview, const Settings& settings,
-                             const WatermarkFace& face, const ProtectedFiles& sources)
+RenderedPicture renderPicture(const std::string& sourcePath, const std::string& outputPath,
+                              const std::string& formatName, bool preview, const Settings& settings,
+                              const WatermarkFace& face, QSize previewBox, const ProtectedFiles& sources)
 {
     ComposedPicture picture = composePicture(sourcePath, settings, face, true);
-    drawPreviewBoxes(sourceForBox(picture), picture.info.size, picture.result);
+    RenderedPicture rendered;
+    rendered.preview = {sourceForBox(picture, previewBox), picture.info.size, picture.result};
     if (!preview)
         save(picture, outputPath, formatName, sources);
-    return picture.outcome;
+    rendered.outcome = std::move(picture.outcome);
+    return rendered;
 }

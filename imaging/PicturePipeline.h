@@ -4,6 +4,8 @@
 #include "imaging/SavePicture.h"
 #include "settings/Settings.h"
 
+#include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <string>
@@ -50,9 +52,22 @@ PictureOutcome convertPicture(const std::string& sourcePath, const std::string& 
 // any picture may take.
 qint64 pictureFootprint(const std::string& sourcePath, const Settings& settings);
 
+// What the two preview boxes show of one picture.
+struct PreviewPictures {
+    QImage source;     // null when the picture could not be decoded; may be decoded at a reduced scale
+    QSize sourceSize;  // the picture's own size, which places the source in its box
+    QImage result;     // null when the output could not be made
+};
+
+struct RenderedPicture {
+    PictureOutcome outcome;
+    PreviewPictures preview;
+};
+
 // The worker's step for one picture: the conversion above, without the save
-// when preview is set, then both preview boxes on the canvas. What is saved
-// does not depend on the preview being drawn.
-PictureOutcome renderPicture(const std::string& sourcePath, const std::string& outputPath,
-                             const std::string& formatName, bool preview, const Settings& settings,
-                             const WatermarkFace& face, const ProtectedFiles& sources = {});
+// when preview is set, and the two preview pictures. The source comes at
+// least as large as it is shown in a box of previewBox. What is saved does
+// not depend on the preview.
+RenderedPicture renderPicture(const std::string& sourcePath, const std::string& outputPath,
+                              const std::string& formatName, bool preview, const Settings& settings,
+                              const WatermarkFace& face, QSize previewBox, const ProtectedFiles& sources = {});

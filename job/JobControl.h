@@ -20,3 +20,14 @@ JobControl& jobControl();
 
 // rescan can raise rescanPending but never lower it; preview overwrites previewOnly.
 void requestJob(JobControl& control, bool rescan, bool preview);
+
+// The state a window starts in: a wake-up pending for a first preview that
+// lists the pictures afresh.
+void armFirstPass(JobControl& control);
+// What the Start/Stop button asks of the worker. Start sets its state before
+// it wakes the worker: a conversion that ends at once frees the button, and
+// that must come after this press, not before it; a Stop pressed from then
+// on ends the conversion asked for here.
+void pressStart(JobControl& control);
+// The conversion ends after the picture in hand.
+void pressStop(JobControl& control);

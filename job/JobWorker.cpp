@@ -20,16 +20,17 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
 
-std::thread workerThread;
-std::atomic<bool> shuttingDown{false};
-
-// The button's text after a conversion, the same in both languages.
-const QString startButtonText = QStringLiteral("Start");
+// What every step of one pass works with.
+struct Pass {
+    JobControl& control;
+    WorkerHost& host;
+    const std::atomic<bool>& shuttingDown;
+    QSize previewBox;
+};
 
 QString fromUtf8(const std::string& text)
 {
@@ -50,31 +51,33 @@ PictureChoices currentChoices()
     return choices;
 }
 
-PictureOutcome renderListedPicture(const std::string& sourcePath, const OutputName& output, bool preview,
-                                   const ProtectedFiles& sources = {})
+// Renders one picture of the list and shows it.
+PictureOutcome renderListedPicture(const Pass& pass, const std::string& sourcePath, const OutputName& output,
+                                   bool preview, const ProtectedFiles& sources = {})
 {
     const PictureChoices choices = currentChoices();
-    return renderPicture(sourcePath, output.outputPath, output.formatName, preview, choices.settings,
-                         choices.face, sources);
+    const RenderedPicture rendered = renderPicture(sourcePath, output.outputPath, output.formatName, preview,
+                                                   choices.settings, choices.face, pass.previewBox, sources);
+    pass.host.showPreview(rendered.preview);
+    return rendered.outcome;
 }
 
-void rebuildPictureList(JobControl& control, WorkerHost& host)
+void rebuildPictureList(const Pass& pass)
 {
     // Cleared first: a new source chosen during the rebuild asks for another one.
-    control.rescanPending.store(0);
+    pass.control.rescanPending.store(0);
     const std::string sourcePath(settingsText(settingsSnapshot().sourcePath));
-    buildPictureList(sourcePath, [&host](const QString& text) { host.setStatus(text); });
+    buildPictureList(sourcePath, [&pass](const QString& text) { pass.host.setStatus(text); });
 }
 
-void previewPass(JobControl& control, WorkerHost& host)
+void previewPass(const Pass& pass)
 {
-    if (control.rescanPending.load())
-        rebuildPictureList(control, host);
+    if (pass.control.rescanPending.load())
+        rebuildPictureList(pass);
     const std::vector<std::string> pictures = pictureListSnapshot();
     if (pictures.empty())
         return;
-    renderListedPicture(pictures.front(), {}, true);
-    host.requestRepaint();
+    renderListedPicture(pass, pictures.front(), {}, true);
 }
 
 enum class FolderState { Created, AlreadyThere, Failed };
@@ -99,28 +102,28 @@ OutputFolder createOutputFolder(const std::string& path)
     return {path, FolderState::Failed, QString::fromStdString(std::generic_category().message(error))};
 }
 
-void returnButtonToStart(JobControl& control, WorkerHost& host)
+void endConversion(const Pass& pass)
 {
-    control.jobRunning.store(0);
-    host.setButtonText(startButtonText);
+    pass.control.jobRunning.store(0);
+    pass.host.conversionEnded();
 }
 
 // The "converted" folder of the list, made or confirmed by the user; false
 // when the conversion cannot or must not go on.
-bool outputFolderReady(const OutputFolder& folder, JobControl& control, WorkerHost& host)
+bool outputFolderReady(const OutputFolder& folder, const Pass& pass)
 {
     switch (folder.state) {
     case FolderState::Created:
         return true;
     case FolderState::AlreadyThere:
-        if (host.askYesNo(fromUtf8(folder.path) + u' ' + uiText(5), uiText(6)))
+        if (pass.host.askYesNo(fromUtf8(folder.path) + u' ' + uiText(5), uiText(6)))
             return true;
         // Declined: the button keeps its Stop text until the user presses it.
-        control.jobEvent.reset();
+        pass.control.jobEvent.reset();
         return false;
     case FolderState::Failed:
-        host.setStatus(uiText(43) + u' ' + fromUtf8(folder.path) + QStringLiteral(": ") + folder.reason);
-        returnButtonToStart(control, host);
+        pass.host.setStatus(uiText(43) + u' ' + fromUtf8(folder.path) + QStringLiteral(": ") + folder.reason);
+        endConversion(pass);
         return false;
     }
     return false;
@@ -128,14 +131,14 @@ bool outputFolderReady(const OutputFolder& folder, JobControl& control, WorkerHo
 
 // Waits, saying so in the status line, while another batch writes into the
 // folder; nothing when the user stops or the window closes meanwhile.
-std::optional<BatchFolder> claimOutputFolder(const std::string& folder, JobControl& control, WorkerHost& host)
+std::optional<BatchFolder> claimOutputFolder(const std::string& folder, const Pass& pass)
 {
     std::optional<BatchFolder> claimed =
-        claimBatchFolder(folder, {[&] { host.setStatus(uiText(81).arg(fromUtf8(folder))); },
-                                  [&] { return control.stopRequested.load() == 0 && !shuttingDown.load(); }});
-    if (!claimed && !shuttingDown.load()) {
-        host.setStatus(uiText(64));
-        returnButtonToStart(control, host);
+        claimBatchFolder(folder, {[&] { pass.host.setStatus(uiText(81).arg(fromUtf8(folder))); },
+                                  [&] { return pass.control.stopRequested.load() == 0 && !pass.shuttingDown.load(); }});
+    if (!claimed && !pass.shuttingDown.load()) {
+        pass.host.setStatus(uiText(64));
+        endConversion(pass);
     }
     return claimed;
 }
@@ -157,21 +160,20 @@ QString fileNameOf(const std::string& path)
 // The stop is cleared by the Start that asked for this conversion, never
 // here: a Stop pressed before the first picture counts too.
 BatchTally convertPictures(const std::vector<std::string>& pictures, const std::vector<PlannedOutput>& outputs,
-                           const SourceGuard& guard, JobControl& control, WorkerHost& host)
+                           const SourceGuard& guard, const Pass& pass)
 {
     BatchTally tally;
     for (std::size_t index = 0; index < pictures.size(); ++index) {
-        if (shuttingDown.load() || control.stopRequested.load())
+        if (pass.shuttingDown.load() || pass.control.stopRequested.load())
             break;
         ++tally.attempted;
-        host.setStatus(uiText(7) + QString::number(tally.attempted) + uiText(8));
+        pass.host.setStatus(uiText(7) + QString::number(tally.attempted) + uiText(8));
         const PictureOutcome outcome = guard.refusals[index] ? *guard.refusals[index]
-            : renderListedPicture(pictures[index], outputs[index].name, false, guard.sources);
+            : renderListedPicture(pass, pictures[index], outputs[index].name, false, guard.sources);
         if (outcome.failed())
             tally.failures << fileNameOf(pictures[index]) + QStringLiteral(": ") + outcome.reason;
         else if (outputs[index].renamed)
             tally.renamed << fileNameOf(outputs[index].name.outputPath);
-        host.requestRepaint();
     }
     return tally;
 }
@@ -203,14 +205,14 @@ void reportCompletion(const BatchTally& tally, const std::string& folder, Worker
         host.openFolder(fromUtf8(folder));
 }
 
-void conversionPass(JobControl& control, WorkerHost& host)
+void conversionPass(const Pass& pass)
 {
     // The list is rebuilt before the folder is derived from it, so the folder
     // always belongs to the pictures that are converted into it.
-    rebuildPictureList(control, host);
+    rebuildPictureList(pass);
     const std::vector<std::string> pictures = pictureListSnapshot();
     if (pictures.empty()) {
-        returnButtonToStart(control, host);
+        endConversion(pass);
         return;
     }
     // Named as a whole, with the output type of the moment, so that no two
@@ -218,54 +220,50 @@ void conversionPass(JobControl& control, WorkerHost& host)
     const std::vector<PlannedOutput> outputs =
         planOutputNames(pictures, settingsText(settingsSnapshot().outputType));
     const OutputFolder folder = createOutputFolder(outputFolderOf(outputs.front().name.outputPath));
-    if (!outputFolderReady(folder, control, host))
+    if (!outputFolderReady(folder, pass))
         return;
-    std::optional<BatchFolder> claimed = claimOutputFolder(folder.path, control, host);
+    std::optional<BatchFolder> claimed = claimOutputFolder(folder.path, pass);
     if (!claimed)
         return;
-    BatchTally tally = convertPictures(pictures, outputs, guardSources(pictures, outputs), control, host);
+    BatchTally tally = convertPictures(pictures, outputs, guardSources(pictures, outputs), pass);
     tally.unsynced = syncBatchFolder(*claimed);
     claimed.reset();   // free for others before the question, which may stay open for long
-    if (shuttingDown.load())
+    if (pass.shuttingDown.load())
         return;
-    reportCompletion(tally, folder.path, host);
+    reportCompletion(tally, folder.path, pass.host);
     // The preview is asked for before the button is free again, so that a
     // Start pressed from then on is not turned into this preview.
-    requestJob(control, false, true);
-    returnButtonToStart(control, host);
-}
-
-void jobWorker(WorkerHost& host)
-{
-    JobControl& control = jobControl();
-    while (!shuttingDown.load()) {
-        control.jobEvent.wait();
-        if (shuttingDown.load())
-            break;
-        if (control.previewOnly.load())
-            previewPass(control, host);
-        else
-            conversionPass(control, host);
-    }
+    requestJob(pass.control, false, true);
+    endConversion(pass);
 }
 
 } // namespace
 
-void startWorker(WorkerHost& host)
+JobWorker::JobWorker(WorkerHost& host, JobControl& control, QSize previewBox)
+    : host_(host), control_(control), previewBox_(previewBox)
 {
-    if (workerThread.joinable())
-        return;
-    shuttingDown.store(false);
-    jobControl().stopRequested.store(0);  // the stop that ended the last worker was for that one
-    workerThread = std::thread(jobWorker, std::ref(host));
+    control_.stopRequested.store(0);  // the stop that ended the last worker was for that one
+    thread_ = std::thread([this] { run(); });
 }
 
-void shutdownWorker()
+JobWorker::~JobWorker()
 {
-    if (!workerThread.joinable())
-        return;
-    shuttingDown.store(true);
-    jobControl().stopRequested.store(1);
-    jobControl().jobEvent.set();
-    workerThread.join();
+    shuttingDown_.store(true);
+    control_.stopRequested.store(1);
+    control_.jobEvent.set();
+    thread_.join();
+}
+
+void JobWorker::run()
+{
+    const Pass pass{control_, host_, shuttingDown_, previewBox_};
+    while (!shuttingDown_.load()) {
+        control_.jobEvent.wait();
+        if (shuttingDown_.load())
+            break;
+        if (control_.previewOnly.load())
+            previewPass(pass);
+        else
+            conversionPass(pass);
+    }
 }

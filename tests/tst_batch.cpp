@@ -1,10 +1,10 @@
+#include "RecordingHost.h"
+
 #include "imaging/PicturePipeline.h"
-#include "imaging/PreviewCanvas.h"
 #include "imaging/WatermarkFace.h"
 #include "job/JobControl.h"
 #include "job/JobWorker.h"
 #include "job/OutputNaming.h"
-#include "job/WorkerHost.h"
 #include "settings/Settings.h"
 #include "settings/SettingsFile.h"
 #include "settings/SharedSettings.h"
@@ -19,10 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <condition_variable>
 #include <csignal>
 #include <cstring>
-#include <mutex>
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -84,54 +82,10 @@ BatchResult runBatchOnTerminal(const QStringList& arguments, const QByteArray& a
             QString::fromUtf8(process.readAllStandardError())};
 }
 
-// Stands in for the window while the worker converts: declines every
-// question and lets the test wait for the worker to get somewhere.
-class WaitingHost : public WorkerHost {
-public:
-    void setStatus(const QString&) override {}
-    void setButtonText(const QString& text) override
-    {
-        if (text == QLatin1String("Start"))
-            note([this] { ++conversionsEnded_; });
-    }
-    bool askYesNo(const QString&, const QString&) override { return false; }
-    void openFolder(const QString&) override {}
-    void requestRepaint() override
-    {
-        note([this] { ++repaints_; });
-    }
-
-    void waitForRepaint()
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return repaints_ > 0; });
-    }
-    void waitForConversionEnd()
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return conversionsEnded_ > 0; });
-    }
-
-private:
-    template <typename Change>
-    void note(Change change)
-    {
-        {
-            std::lock_guard lock(mutex_);
-            change();
-        }
-        changed_.notify_all();
-    }
-
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    int repaints_ = 0;
-    int conversionsEnded_ = 0;
-};
-
 // What the window does: the settings file loaded for the folder, the
-// preview of its first picture, then Start.
-void convertWithWorker(const QString& settingsFile, const QString& folder)
+// preview of its first picture, then Start. False when the worker did not
+// get through in time.
+bool convertWithWorker(const QString& settingsFile, const QString& folder)
 {
     updateSettings([&](Settings& settings) {
         applyDefaults(settings, "/");
@@ -139,17 +93,14 @@ void convertWithWorker(const QString& settingsFile, const QString& folder)
         storeSettingsText(settings.sourcePath, folder.toStdString());
     });
     JobControl& control = jobControl();
-    requestJob(control, true, true);
+    armFirstPass(control);
 
-    WaitingHost host;
-    startImaging({816, 615});
-    startWorker(host);
-    host.waitForRepaint();
-    control.jobRunning.store(1);
-    requestJob(control, true, false);
-    host.waitForConversionEnd();
-    shutdownWorker();
-    stopImaging();
+    RecordingHost host;  // declines every question
+    JobWorker worker(host, control, QSize(320, 240));
+    if (!host.waitUntil(callsOf(HostCall::Preview)))
+        return false;
+    pressStart(control);
+    return host.waitUntil(callsOf(HostCall::ConversionEnded));
 }
 
 // Smooth gradients with some edges, so that scaling and colour changes show.
@@ -405,7 +356,7 @@ private slots:
         writePicture(byBatch + "/e.jpg", {800, 600});
         const QString file = placeholders(u'@' + settingsFile);
 
-        convertWithWorker(file, byWorker);
+        QVERIFY(convertWithWorker(file, byWorker));
         const BatchResult result = runBatch({"--quiet", "--jobs", "3", "--settings", file, byBatch});
         QCOMPARE(result.err, QString());
         QCOMPARE(result.status, 0);

@@ -1,4 +1,5 @@
-#include "imaging/PreviewCanvas.h"
+#include "RecordingHost.h"
+
 #include "job/BatchFolder.h"
 #include "job/JobControl.h"
 #include "job/JobWorker.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,176 +23,25 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <deque>
-#include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace {
 
-struct HostCall {
-    enum Kind { Status, Button, Question, OpenFolder, Repaint };
-    Kind kind;
-    QString text;
-    QString caption;
-    QString details = {};
-};
-
-using CallLog = std::vector<HostCall>;
-
-// Stands in for the window: answers questions from a script (No once it runs
-// out), records every call, and lets a test act at the moment a status shows.
-class ScriptedHost : public WorkerHost {
-public:
-    void setStatus(const QString& text) override
-    {
-        record({HostCall::Status, text, {}});
-        runHook(onStatus_, text);
-    }
-    void setButtonText(const QString& text) override
-    {
-        record({HostCall::Button, text, {}});
-        runHook(onButton_, text);
-    }
-    bool askYesNo(const QString& text, const QString& caption) override
-    {
-        QString details;
-        {
-            std::lock_guard lock(mutex_);
-            details.swap(pendingDetails_);
-        }
-        record({HostCall::Question, text, caption, details});
-        std::lock_guard lock(mutex_);
-        if (answers_.empty())
-            return false;
-        const bool answer = answers_.front();
-        answers_.pop_front();
-        return answer;
-    }
-    bool askCompletion(const QString& text, const QString& caption, const QString& failures) override
-    {
-        {
-            std::lock_guard lock(mutex_);
-            pendingDetails_ = failures;
-        }
-        return askYesNo(text, caption);
-    }
-    void openFolder(const QString& folder) override { record({HostCall::OpenFolder, folder, {}}); }
-    void requestRepaint() override { record({HostCall::Repaint, {}, {}}); }
-
-    void answer(std::initializer_list<bool> answers)
-    {
-        std::lock_guard lock(mutex_);
-        answers_.insert(answers_.end(), answers);
-    }
-    // Run on the worker thread, after the status or the button text was recorded.
-    void onStatus(std::function<void(const QString&)> hook)
-    {
-        std::lock_guard lock(mutex_);
-        onStatus_ = std::move(hook);
-    }
-    void onButton(std::function<void(const QString&)> hook)
-    {
-        std::lock_guard lock(mutex_);
-        onButton_ = std::move(hook);
-    }
-    CallLog calls() const
-    {
-        std::lock_guard lock(mutex_);
-        return calls_;
-    }
-    // False when the worker did not get there within a generous bound (it hangs).
-    bool waitUntil(const std::function<bool(const CallLog&)>& reached)
-    {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(60), [&] { return reached(calls_); });
-    }
-
-private:
-    void runHook(const std::function<void(const QString&)>& chosen, const QString& text)
-    {
-        std::function<void(const QString&)> hook;
-        {
-            std::lock_guard lock(mutex_);
-            hook = chosen;
-        }
-        if (hook)
-            hook(text);
-    }
-
-    void record(HostCall call)
-    {
-        {
-            std::lock_guard lock(mutex_);
-            calls_.push_back(std::move(call));
-        }
-        changed_.notify_all();
-    }
-
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    CallLog calls_;
-    std::deque<bool> answers_;
-    std::function<void(const QString&)> onStatus_;
-    std::function<void(const QString&)> onButton_;
-    QString pendingDetails_;  // of the completion question being asked
-};
-
-QStringList textsOf(const CallLog& calls, HostCall::Kind kind)
+auto previews(int count)
 {
-    QStringList texts;
-    for (const HostCall& call : calls) {
-        if (call.kind == kind)
-            texts << call.text;
-    }
-    return texts;
+    return callsOf(HostCall::Preview, count);
 }
 
-int countOf(const CallLog& calls, HostCall::Kind kind)
+auto conversionEnded(int count = 1)
 {
-    return int(textsOf(calls, kind).size());
-}
-
-auto repaints(int count)
-{
-    return [count](const CallLog& calls) { return countOf(calls, HostCall::Repaint) >= count; };
-}
-
-auto buttonReset(int count = 1)
-{
-    return [count](const CallLog& calls) { return textsOf(calls, HostCall::Button).count("Start") >= count; };
-}
-
-// Calls made after the first call that matches.
-CallLog callsAfter(const CallLog& calls, HostCall::Kind kind, const QString& text)
-{
-    auto found = std::find_if(calls.begin(), calls.end(),
-                              [&](const HostCall& call) { return call.kind == kind && call.text == text; });
-    return found == calls.end() ? CallLog() : CallLog(found + 1, calls.end());
+    return callsOf(HostCall::ConversionEnded, count);
 }
 
 QString converting(int number)
 {
     return "Converting" + QString::number(number) + "th picture";
-}
-
-// The state the program starts in: a wake-up pending for the first preview.
-void resetJobControl()
-{
-    JobControl& control = jobControl();
-    control.previewOnly.store(1);
-    control.rescanPending.store(1);
-    control.stopRequested.store(0);
-    control.jobRunning.store(0);
-    control.jobEvent.set();
-}
-
-// What the Start button does.
-void pressStart()
-{
-    jobControl().stopRequested.store(0);
-    jobControl().jobRunning.store(1);
-    requestJob(jobControl(), true, false);
 }
 
 void chooseSource(const QString& path)
@@ -225,8 +74,12 @@ class JobWorkerTest : public QObject {
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<ScriptedHost> scriptedHost;
-    ScriptedHost& host() { return *scriptedHost; }
+    std::unique_ptr<RecordingHost> recordingHost;
+    std::optional<JobWorker> worker;  // after the host, which must outlive it
+    RecordingHost& host() { return *recordingHost; }
+
+    void startWorker() { worker.emplace(host(), jobControl(), QSize(320, 240)); }
+    void stopWorker() { worker.reset(); }
 
     QString folderPath() const { return dir->path(); }
     QString convertedPath() const { return dir->filePath("converted"); }
@@ -242,32 +95,27 @@ private:
     // Starts the worker and lets its start-up preview finish.
     void startAndPreview()
     {
-        startWorker(host());
-        QVERIFY(host().waitUntil(repaints(1)));
+        startWorker();
+        QVERIFY(host().waitUntil(previews(1)));
     }
 
     void convertAndWait()
     {
-        pressStart();
-        QVERIFY(host().waitUntil(buttonReset()));
+        pressStart(jobControl());
+        QVERIFY(host().waitUntil(conversionEnded()));
     }
 
 private slots:
     void init()
     {
         dir = std::make_unique<QTemporaryDir>();
-        scriptedHost = std::make_unique<ScriptedHost>();
+        recordingHost = std::make_unique<RecordingHost>();
         uiEnglish = 1;
-        resetJobControl();
+        armFirstPass(jobControl());
         updateSettings([&](Settings& settings) { applyDefaults(settings, folderPath().toStdString()); });
-        startImaging({816, 615});
     }
 
-    void cleanup()
-    {
-        shutdownWorker();
-        stopImaging();
-    }
+    void cleanup() { stopWorker(); }
 
     void firstPassPreviewsStartupSourceUnasked()
     {
@@ -275,33 +123,30 @@ private slots:
         writePicture(picture, {400, 300}, 0xFF0000FF);
         chooseSource(picture);
         startAndPreview();
-        shutdownWorker();
+        stopWorker();
 
         const CallLog calls = host().calls();
         QCOMPARE(textsOf(calls, HostCall::Status), QStringList{"1 Ongoing picture"});
         QCOMPARE(countOf(calls, HostCall::Question), 0);
         QVERIFY(!QDir(convertedPath()).exists());
 
-        QImage window(800, 576, QImage::Format_ARGB32);
-        window.fill(Qt::gray);
-        QPainter painter(&window);
-        paintPreview(painter);
-        const QRect place = fitIntoBox({400, 300}, sourceBoxTop);
-        QCOMPARE(window.pixel(place.topLeft()), 0xFF0000FFu);
-        QCOMPARE(window.pixel(place.bottomRight()), 0xFF0000FFu);
-        QCOMPARE(window.pixel(fitIntoBox({400, 300}, destinationBoxTop).topLeft()), 0xFF0000FFu);
+        const PreviewPictures preview = host().lastPreview();
+        QCOMPARE(preview.sourceSize, QSize(400, 300));
+        QCOMPARE(preview.source.pixel(0, 0), 0xFF0000FFu);
+        QCOMPARE(preview.source.pixel(preview.source.rect().bottomRight()), 0xFF0000FFu);
+        QCOMPARE(preview.result.pixel(0, 0), 0xFF0000FFu);
     }
 
     void startThenPreviewBeforeWakingGivesPreviewOnly()
     {
         makeFolderSource(2);
-        pressStart();
+        pressStart(jobControl());
         requestJob(jobControl(), false, true);
         startAndPreview();
-        shutdownWorker();
+        stopWorker();
 
         const CallLog calls = host().calls();
-        QCOMPARE(countOf(calls, HostCall::Repaint), 1);
+        QCOMPARE(countOf(calls, HostCall::Preview), 1);
         QCOMPARE(countOf(calls, HostCall::Question), 0);
         QVERIFY(!textsOf(calls, HostCall::Status).contains(converting(1)));
         QVERIFY(!QDir(convertedPath()).exists());
@@ -322,10 +167,10 @@ private slots:
         host().answer({openFolder});
         startAndPreview();
         convertAndWait();
-        QVERIFY(host().waitUntil(repaints(5)));  // the worker's own preview follows
+        QVERIFY(host().waitUntil(previews(5)));  // the worker's own preview follows
 
         const CallLog calls = host().calls();
-        const QStringList statuses = textsOf(callsAfter(calls, HostCall::Repaint, {}), HostCall::Status);
+        const QStringList statuses = textsOf(callsAfter(calls, HostCall::Preview, {}), HostCall::Status);
         QCOMPARE(statuses, (QStringList{"Searching picture in dir " + folderPath(), "3 Ongoing picture",
                                         converting(1), converting(2), converting(3), "Convert complete!"}));
         QCOMPARE(namesIn(convertedPath()), (QStringList{"a.png", "b.png", "c.png"}));
@@ -336,8 +181,8 @@ private slots:
         QCOMPARE(ending.at(0).text, "Convert complete, do you want to go to destination dir? " + convertedPath());
         QCOMPARE(ending.at(0).caption, QString("Convert complete!"));
         QCOMPARE(textsOf(ending, HostCall::OpenFolder), openFolder ? QStringList{convertedPath()} : QStringList());
-        QCOMPARE(textsOf(ending, HostCall::Button), QStringList{"Start"});
-        QCOMPARE(ending.back().kind, HostCall::Repaint);
+        QCOMPARE(countOf(ending, HostCall::ConversionEnded), 1);
+        QCOMPARE(ending.back().kind, HostCall::Preview);
         QCOMPARE(jobControl().jobRunning.load(), 0);
         QCOMPARE(jobControl().previewOnly.load(), 1);
     }
@@ -349,15 +194,15 @@ private slots:
         makeFolderSource(1);
         host().answer({false, true, false});  // completion, overwrite, completion
         bool pressed = false;
-        host().onButton([&pressed](const QString& text) {
-            if (text == "Start" && !pressed) {
+        host().onConversionEnded([&pressed] {
+            if (!pressed) {
                 pressed = true;
-                pressStart();
+                pressStart(jobControl());
             }
         });
         startAndPreview();
-        pressStart();
-        QVERIFY(host().waitUntil(buttonReset(2)));
+        pressStart(jobControl());
+        QVERIFY(host().waitUntil(conversionEnded(2)));
 
         const CallLog calls = host().calls();
         QCOMPARE(textsOf(calls, HostCall::Status).count("Convert complete!"), 2);
@@ -379,12 +224,12 @@ private slots:
         QVERIFY(QDir().mkdir(convertedPath()));
         host().answer({overwrite, false});
         startAndPreview();
-        pressStart();
+        pressStart(jobControl());
         if (overwrite)
-            QVERIFY(host().waitUntil(buttonReset()));
+            QVERIFY(host().waitUntil(conversionEnded()));
         else
             QVERIFY(host().waitUntil([](const CallLog& calls) { return countOf(calls, HostCall::Question) == 1; }));
-        shutdownWorker();
+        stopWorker();
 
         const CallLog calls = host().calls();
         const QStringList questions = textsOf(calls, HostCall::Question);
@@ -395,7 +240,7 @@ private slots:
                  QString("Warning"));
         QCOMPARE(namesIn(convertedPath()), overwrite ? (QStringList{"a.png", "b.png"}) : QStringList());
         QCOMPARE(jobControl().jobRunning.load(), overwrite ? 0 : 1);
-        QCOMPARE(countOf(calls, HostCall::Button), overwrite ? 1 : 0);
+        QCOMPARE(countOf(calls, HostCall::ConversionEnded), overwrite ? 1 : 0);
     }
 
     void stopDuringSecondPictureFinishesIt()
@@ -563,18 +408,17 @@ private slots:
         QCOMPARE(::flock(lock, LOCK_EX), 0);
         host().answer({true, false});
         startAndPreview();
-        pressStart();
+        pressStart(jobControl());
         const QString waiting = "Another batch is writing into " + convertedPath() + "; waiting for it to finish...";
         QVERIFY(host().waitUntil([&](const CallLog& calls) { return textsOf(calls, HostCall::Status).contains(waiting); }));
         QTest::qWait(200);
         QCOMPARE(namesIn(convertedPath()), QStringList{batchLockName});
         if (stop) {
-            jobControl().stopRequested.store(1);
-            jobControl().jobRunning.store(0);
+            pressStop(jobControl());
         } else {
             ::close(lock);
         }
-        QVERIFY(host().waitUntil(buttonReset()));
+        QVERIFY(host().waitUntil(conversionEnded()));
         const QStringList statuses = textsOf(host().calls(), HostCall::Status);
         if (stop) {
             ::close(lock);
@@ -607,7 +451,7 @@ private slots:
     void emptyListConvertsNothingAndAsksNothing()
     {
         chooseSource(folderPath());
-        startWorker(host());
+        startWorker();
         // Nothing to preview, so no repaint: the count shows the pass is over.
         QVERIFY(host().waitUntil([](const CallLog& calls) {
             return textsOf(calls, HostCall::Status).contains("0 Ongoing picture");
@@ -617,7 +461,7 @@ private slots:
         const CallLog calls = host().calls();
         QCOMPARE(textsOf(calls, HostCall::Status).back(), QString("0 Ongoing picture"));
         QCOMPARE(countOf(calls, HostCall::Question), 0);
-        QCOMPARE(countOf(calls, HostCall::Repaint), 0);
+        QCOMPARE(countOf(calls, HostCall::Preview), 0);
         QVERIFY(!QFileInfo::exists(convertedPath()));
         QCOMPARE(jobControl().jobRunning.load(), 0);
     }
@@ -698,13 +542,12 @@ private slots:
                 std::this_thread::yield();
         });
         startAndPreview();
-        pressStart();
+        pressStart(jobControl());
         {
             std::unique_lock lock(mutex);
             QVERIFY(secondStarted.wait_for(lock, std::chrono::seconds(60), [&] { return started; }));
         }
-        shutdownWorker();
-        stopImaging();
+        stopWorker();
 
         QCOMPARE(namesIn(convertedPath()), (QStringList{"a.png", "b.png"}));
         QCOMPARE(sizeOf(convertedPath() + "/b.png"), QSize(600, 400));

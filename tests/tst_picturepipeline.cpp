@@ -1,6 +1,6 @@
 #include "CraftedPictures.h"
+#include "imaging/BoxFit.h"
 #include "imaging/PicturePipeline.h"
-#include "imaging/PreviewCanvas.h"
 #include "imaging/WatermarkFace.h"
 #include "settings/SharedSettings.h"
 #include "settings/UiText.h"
@@ -21,8 +21,8 @@
 
 namespace {
 
-const QRgb red = 0xFFFF0000;
 const QRgb white = 0xFFFFFFFF;
+const QSize previewBox(320, 240);
 
 Settings defaultSettings(QSize output)
 {
@@ -70,13 +70,24 @@ bool near(QRgb actual, QRgb expected, int tolerance)
         && qAbs(qGreen(actual) - qGreen(expected)) <= tolerance && qAbs(qBlue(actual) - qBlue(expected)) <= tolerance;
 }
 
-QImage paintedWindow()
+// A picture as its preview box shows it: over white.
+QImage onWhite(const QImage& picture)
 {
-    QImage window(800, 576, QImage::Format_ARGB32);
-    window.fill(0xFF808080);
-    QPainter painter(&window);
-    paintPreview(painter);
-    return window;
+    QImage shown(picture.size(), QImage::Format_ARGB32);
+    shown.fill(white);
+    QPainter(&shown).drawImage(0, 0, picture);
+    return shown;
+}
+
+bool isUniform(const QImage& picture, QRgb colour)
+{
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixel(x, y) != colour)
+                return false;
+        }
+    }
+    return !picture.isNull();
 }
 
 QByteArray fileBytes(const QString& path)
@@ -96,9 +107,6 @@ private:
     std::string pathOf(const QString& name) const { return dir.filePath(name).toStdString(); }
 
 private slots:
-    void init() { startImaging({816, 615}); }
-    void cleanup() { stopImaging(); }
-
     void footprintFromTheHeader_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -139,33 +147,23 @@ private slots:
         QVERIFY2(footprint <= file.size() + 3 * (decodedBytes + outputBytes), qPrintable(QString::number(footprint)));
     }
 
-    void previewFillsBothBoxesAndWritesNothing()
+    void previewGivesBothPicturesAndWritesNothing()
     {
         QImage source(600, 400, QImage::Format_ARGB32);
         source.fill(0xFF2040C0);
         QVERIFY(source.save(dir.filePath("blue.png")));
         Settings settings = defaultSettings({200, 100});
         settings.textAlpha = 0;  // keeps the destination one colour
-        const PictureOutcome outcome = renderPicture(pathOf("blue.png"), pathOf("out.png"), "png", true,
-                                                     settings, defaultFace());
-        QVERIFY(!outcome.failed());
+        const RenderedPicture rendered = renderPicture(pathOf("blue.png"), pathOf("out.png"), "png", true,
+                                                       settings, defaultFace(), previewBox);
+        QVERIFY(!rendered.outcome.failed());
         QVERIFY(!QFile::exists(dir.filePath("out.png")));
 
-        const QImage window = paintedWindow();
-        for (const QRect& interior : {QRect(440, 10, 320, 240), QRect(440, 290, 320, 240)}) {
-            const QRect outline = interior.adjusted(-1, -1, 1, 1);
-            for (const QPoint corner : {outline.topLeft(), outline.topRight(), outline.bottomLeft(), outline.bottomRight()})
-                QCOMPARE(window.pixel(corner), red);
-            QCOMPARE(window.pixel(interior.topLeft()), white);
-            QCOMPARE(window.pixel(interior.bottomRight()), white);
-        }
-        // 600 x 400 is wider than 4:3; the 200 x 100 result keeps its own size.
-        for (const QRect& place : {fitIntoBox({600, 400}, sourceBoxTop), fitIntoBox({200, 100}, destinationBoxTop)}) {
-            QCOMPARE(window.pixel(place.topLeft()), 0xFF2040C0u);
-            QCOMPARE(window.pixel(place.bottomRight()), 0xFF2040C0u);
-            QCOMPARE(window.pixel(place.left(), place.top() - 1), white);
-            QCOMPARE(window.pixel(place.right(), place.bottom() + 1), white);
-        }
+        QCOMPARE(rendered.preview.sourceSize, QSize(600, 400));
+        QCOMPARE(rendered.preview.source.size(), QSize(600, 400));
+        QVERIFY(isUniform(rendered.preview.source.convertToFormat(QImage::Format_ARGB32), 0xFF2040C0u));
+        QCOMPARE(rendered.preview.result.size(), QSize(200, 100));
+        QVERIFY(isUniform(rendered.preview.result.convertToFormat(QImage::Format_ARGB32), 0xFF2040C0u));
     }
 
     // The saved bytes may depend on nothing but the picture, the settings and the face.
@@ -182,49 +180,47 @@ private slots:
         QVERIFY(gradientPicture({1600, 1000}).save(dir.filePath("photo.jpg"), "jpeg", 90));
         const Settings settings = defaultSettings(output);
         const WatermarkFace face = defaultFace();
-        QVERIFY(!renderPicture(pathOf("photo.jpg"), pathOf("rendered.jpg"), "jpeg", false, settings, face).failed());
+        QVERIFY(!renderPicture(pathOf("photo.jpg"), pathOf("rendered.jpg"), "jpeg", false, settings, face, previewBox)
+                     .outcome.failed());
         QVERIFY(!convertPicture(pathOf("photo.jpg"), pathOf("converted.jpg"), "jpeg", settings, face).failed());
-        stopImaging();  // without a canvas nothing changes either
-        QVERIFY(!renderPicture(pathOf("photo.jpg"), pathOf("uncanvassed.jpg"), "jpeg", false, settings, face).failed());
+        // A box as large as the photo has it decoded again for the preview; nothing changes either.
+        QVERIFY(!renderPicture(pathOf("photo.jpg"), pathOf("large-box.jpg"), "jpeg", false, settings, face,
+                               QSize(1600, 1000)).outcome.failed());
 
         const QByteArray rendered = fileBytes(dir.filePath("rendered.jpg"));
         QVERIFY(!rendered.isEmpty());
         QCOMPARE(fileBytes(dir.filePath("converted.jpg")), rendered);
-        QCOMPARE(fileBytes(dir.filePath("uncanvassed.jpg")), rendered);
+        QCOMPARE(fileBytes(dir.filePath("large-box.jpg")), rendered);
         QCOMPARE(QImage(dir.filePath("rendered.jpg")).size(), output.isEmpty() ? QSize(1600, 1000) : output);
     }
 
-    // Large JPEGs are decoded at a reduced scale; the source box is still
-    // placed by the picture's own size.
-    void sourceBoxFittedFromThePicturesOwnSize_data()
+    // Large JPEGs are decoded at a reduced scale, never smaller than their
+    // place in the box; the preview keeps the picture's own size, which
+    // places it.
+    void sourceComesWithItsOwnSize_data()
     {
         QTest::addColumn<QSize>("size");
-        QTest::addColumn<QRect>("place");
-        QTest::newRow("tall") << QSize(2137, 6497) << QRect(561, sourceBoxTop, 78, 240);
-        QTest::newRow("wide") << QSize(7365, 2669) << QRect(440, sourceBoxTop + 62, 320, 115);
-        QTest::newRow("wider") << QSize(5812, 1796) << QRect(440, sourceBoxTop + 71, 320, 98);
+        QTest::newRow("tall") << QSize(2137, 6497);
+        QTest::newRow("wide") << QSize(7365, 2669);
+        QTest::newRow("wider") << QSize(5812, 1796);
     }
 
-    void sourceBoxFittedFromThePicturesOwnSize()
+    void sourceComesWithItsOwnSize()
     {
         QFETCH(QSize, size);
-        QFETCH(QRect, place);
-        QCOMPARE(fitIntoBox(size, sourceBoxTop), place);
         QImage picture(size, QImage::Format_RGB32);
         picture.fill(0xFF203040);
         QVERIFY(picture.save(dir.filePath("large.jpg"), "jpeg", 50));
 
-        QVERIFY(!renderPicture(pathOf("large.jpg"), {}, {}, true, defaultSettings({160, 120}), defaultFace()).failed());
+        const RenderedPicture rendered =
+            renderPicture(pathOf("large.jpg"), {}, {}, true, defaultSettings({160, 120}), defaultFace(), previewBox);
 
-        const QImage window = paintedWindow();
-        QRect drawn;
-        for (int y = 10; y < 250; ++y) {
-            for (int x = 440; x < 760; ++x) {
-                if (qGray(window.pixel(x, y)) < 128)
-                    drawn |= QRect(x, y, 1, 1);
-            }
-        }
-        QCOMPARE(drawn, place);
+        QVERIFY(!rendered.outcome.failed());
+        QCOMPARE(rendered.preview.sourceSize, size);
+        const QSize decoded = rendered.preview.source.size();
+        QVERIFY2(decoded.width() < size.width(), "decoded at a reduced scale");
+        const QSize place = sizeInBox(size, previewBox);
+        QVERIFY(decoded.width() >= place.width() && decoded.height() >= place.height());
     }
 
     // What lies beyond the kept region never reaches the output, also when
@@ -301,13 +297,13 @@ private slots:
         Settings settings = defaultSettings({});
         settings.textAlpha = 0;
         const QString output = dir.filePath("clear-out." + formatName);
-        QVERIFY(!renderPicture(pathOf("clear.png"), output.toStdString(), formatName.toStdString(), false, settings,
-                               defaultFace()).failed());
+        const RenderedPicture rendered = renderPicture(pathOf("clear.png"), output.toStdString(),
+                                                       formatName.toStdString(), false, settings, defaultFace(), previewBox);
+        QVERIFY(!rendered.outcome.failed());
 
         const QImage saved = QImage(output).convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(saved.size(), source.size());
-        const QImage window = paintedWindow();
-        const QPoint box = fitIntoBox(source.size(), destinationBoxTop).topLeft();
+        const QImage shown = onWhite(rendered.preview.result);
         const QRgb onWhite[] = {white, qRgb(255, 127, 127), qRgb(0, 160, 0)};
         for (int y = 0; y < saved.height(); ++y) {
             for (int x = 0; x < saved.width(); ++x) {
@@ -318,7 +314,7 @@ private slots:
                              qPrintable(QStringLiteral("%1 at %2, %3").arg(pixel, 8, 16).arg(x).arg(y)));
                     continue;
                 }
-                QVERIFY2(near(pixel, window.pixel(box + QPoint(x, y)), tolerance),
+                QVERIFY2(near(pixel, shown.pixel(x, y), tolerance),
                          qPrintable(QStringLiteral("%1 at %2, %3").arg(pixel, 8, 16).arg(x).arg(y)));
                 QVERIFY2(near(pixel, onWhite[x / 20], tolerance + 1),
                          qPrintable(QStringLiteral("%1 at %2, %3").arg(pixel, 8, 16).arg(x).arg(y)));
@@ -358,8 +354,8 @@ private slots:
         const QString output = dir.filePath("converted/source." + formatName);
         QFile::remove(output);
 
-        const PictureOutcome outcome = renderPicture(pathOf("source.png"), output.toStdString(),
-                                                     formatName.toStdString(), false, defaultSettings({}), defaultFace());
+        const PictureOutcome outcome = renderPicture(pathOf("source.png"), output.toStdString(), formatName.toStdString(),
+                                                     false, defaultSettings({}), defaultFace(), previewBox).outcome;
         QCOMPARE(int(outcome.status), status);
         QCOMPARE(outcome.sourcePath, pathOf("source.png"));
         QCOMPARE(outcome.reason.isEmpty(), !outcome.failed());

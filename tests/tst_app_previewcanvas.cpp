@@ -1,24 +1,33 @@
-#include "imaging/PreviewCanvas.h"
+#include "app/DialogTemplate.h"
+#include "app/PreviewCanvas.h"
+#include "app/WindowHost.h"
+#include "imaging/PicturePipeline.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <QWidget>
 
 namespace {
 
 const QRgb red = 0xFFFF0000;
 const QRgb white = 0xFFFFFFFF;
 const QRgb windowGrey = 0xFF808080;
-const QSize windowSize(816, 615);
 
 // What a paint of the window shows: its own grey background with the preview over it.
-QImage paintedWindow()
+QImage paintedWindow(const PreviewBoxes& boxes = {})
 {
     QImage window(800, 576, QImage::Format_ARGB32);
     window.fill(windowGrey);
     QPainter painter(&window);
-    paintPreview(painter);
+    paintPreview(painter, boxes);
     return window;
+}
+
+// The window after the worker rendered a picture of the given own size.
+QImage windowShowing(const QImage& source, QSize sourceSize, const QImage& destination)
+{
+    return paintedWindow(fitPreview({source, sourceSize, destination}));
 }
 
 // The first pixel of rect that is not colour, or an empty text when all are.
@@ -65,9 +74,6 @@ class PreviewCanvasTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { startImaging(windowSize); }
-    void cleanupTestCase() { stopImaging(); }
-
     void fitIntoBoxPlacesPicture_data()
     {
         QTest::addColumn<QSize>("picture");
@@ -88,6 +94,9 @@ private slots:
             {"320x240 own size", {320, 240}, 440, 0, 320, 240},
             {"200x100 own size", {200, 100}, 500, 70, 200, 100},
             {"0x0 draws nothing", {0, 0}, 600, 120, 0, 0},
+            {"tall photo", {2137, 6497}, 561, 0, 78, 240},
+            {"wide photo", {7365, 2669}, 440, 62, 320, 115},
+            {"wider photo", {5812, 1796}, 440, 71, 320, 98},
         };
         for (int top : {sourceBoxTop, destinationBoxTop}) {
             for (const Row& row : rows) {
@@ -119,8 +128,7 @@ private slots:
     {
         const QImage source = solidPicture({1920, 1080}, 0xFF0000FF);
         const QImage destination = solidPicture({160, 120}, 0xFF00FF00);
-        drawPreviewBoxes(source, source.size(), destination);
-        const QImage window = paintedWindow();
+        const QImage window = windowShowing(source, source.size(), destination);
 
         const QRect sourcePlace = fitIntoBox(source.size(), sourceBoxTop);
         const QRect destinationPlace = fitIntoBox(destination.size(), destinationBoxTop);
@@ -138,8 +146,7 @@ private slots:
     // A source decoded at 1/8 of 2137 x 6497 takes the place of the picture itself.
     void reducedSourceIsPlacedByItsOwnSize()
     {
-        drawPreviewBoxes(solidPicture({268, 813}, 0xFF0000FF), {2137, 6497}, QImage());
-        const QImage window = paintedWindow();
+        const QImage window = windowShowing(solidPicture({268, 813}, 0xFF0000FF), {2137, 6497}, QImage());
 
         const QRect place(561, sourceBoxTop, 78, 240);
         VERIFY_UNIFORM(window, place, 0xFF0000FF);
@@ -147,11 +154,17 @@ private slots:
         VERIFY_UNIFORM(window, QRect(place.right() + 1, 10, 760 - place.right() - 1, 240), white);
     }
 
+    // What the worker shows replaces what it showed before, box by box.
     void nextRenderWipesThePreviousPictures()
     {
-        drawPreviewBoxes(solidPicture({320, 240}, 0xFF0000FF), {320, 240}, solidPicture({320, 240}, 0xFF0000FF));
-        drawPreviewBoxes(solidPicture({10, 10}, 0xFF00FF00), {10, 10}, QImage());
-        const QImage window = paintedWindow();
+        QWidget dialog;
+        buildDialogControls(dialog);
+        WindowHost host(dialog);
+        const QImage blue = solidPicture({320, 240}, 0xFF0000FF);
+        host.showPreview({blue, {320, 240}, blue});
+        host.showPreview({solidPicture({10, 10}, 0xFF00FF00), {10, 10}, QImage()});
+        QTRY_VERIFY(host.shownPreview().source.place.width() == 10);
+        const QImage window = paintedWindow(host.shownPreview());
         QCOMPARE(window.pixel(440, 10), white);
         QCOMPARE(window.pixel(600, 130), 0xFF00FF00);
         VERIFY_UNIFORM(window, destinationInterior, white);
@@ -159,23 +172,26 @@ private slots:
 
     void transparentPixelsBlendOntoWhite()
     {
-        drawPreviewBoxes(solidPicture({320, 240}, 0x00000000), {320, 240}, solidPicture({320, 240}, 0x80000000));
-        const QImage window = paintedWindow();
+        const QImage window =
+            windowShowing(solidPicture({320, 240}, 0x00000000), {320, 240}, solidPicture({320, 240}, 0x80000000));
         VERIFY_UNIFORM(window, sourceInterior, white);
         const QColor halfBlack = QColor::fromRgba(window.pixel(600, 400));
         QVERIFY2(qAbs(halfBlack.red() - 127) <= 1, qPrintable(halfBlack.name()));
     }
 
-    void stoppedCanvasIsNeverDrawnAgain()
+    // Once the window closes, a preview still on its way changes nothing.
+    void closedWindowIsNeverDrawnAgain()
     {
-        drawPreviewBoxes(solidPicture({320, 240}, 0xFF0000FF), {320, 240}, QImage());
-        stopImaging();
-        drawPreviewBoxes(solidPicture({320, 240}, 0xFF0000FF), {320, 240}, QImage());
-        const QImage window = paintedWindow();
+        QWidget dialog;
+        WindowHost host(dialog);
+        host.closeDown();
+        host.showPreview({solidPicture({320, 240}, 0xFF0000FF), {320, 240}, QImage()});
+        QCoreApplication::processEvents();
+        const QImage window = paintedWindow(host.shownPreview());
         VERIFY_UNIFORM(window, sourceInterior, white);
         verifyOutline(window, sourceInterior);
     }
 };
 
 QTEST_MAIN(PreviewCanvasTest)
-#include "tst_previewcanvas.moc"
+#include "tst_app_previewcanvas.moc"
