@@ -56,7 +56,7 @@ bool adoptSource(QWidget& dialog, const QString& path)
 {
     const std::string utf8 = path.toStdString();
     if (utf8.size() >= settingsTextCapacity) {
-        showStatus(dialog, uiText(45) + ' ' + path);
+        showStatus(dialog, uiText(textPathTooLong) + ' ' + path);
         return false;
     }
     if (const QString refusal = sourceRefusal(path); !refusal.isEmpty()) {
@@ -84,11 +84,11 @@ void startOrStop(QWidget& dialog)
     QPushButton* button = control<QPushButton>(dialog, 1005);
     if (job.jobRunning.load() == 0) {
         pressStart(job);
-        button->setText(uiText(18));
+        button->setText(uiText(textStop));
         showStatusDetails(dialog, {});  // the failures of the last conversion
     } else {
         pressStop(job);
-        button->setText(uiText(17));
+        button->setText(uiText(textStart));
     }
 }
 

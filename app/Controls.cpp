@@ -34,7 +34,7 @@ const TrackbarRange trackbarRanges[] = {
 const QStringList outputFormats = {"jpg", "gif", "png", "bmp", "tiff"};
 
 // Entries in list order; their codes follow from placementCode.
-const int placementEntries[] = {14, 11, 16, 15};
+const TextId placementEntries[] = {textBottomRight, textTopLeft, textCentre, textBottomCentre};
 
 void fillList(QComboBox* list, const QStringList& items)
 {
@@ -92,9 +92,9 @@ void initControls(QWidget& dialog)
     dialog.setWindowIcon(QIcon(QStringLiteral(":/lumo/lumo.png")));
     for (const TrackbarRange& range : trackbarRanges)
         control<QSlider>(dialog, range.id)->setRange(range.minimum, range.maximum);
-    fillList(control<QComboBox>(dialog, 1025), QStringList{uiText(1)} + outputFormats);
+    fillList(control<QComboBox>(dialog, 1025), QStringList{uiText(textUnchanged)} + outputFormats);
     QStringList placements;
-    for (int entry : placementEntries)
+    for (TextId entry : placementEntries)
         placements << uiText(entry);
     fillList(control<QComboBox>(dialog, 1026), placements);
 }
@@ -167,10 +167,10 @@ int readSignedDecimal(const QString& text)
 std::optional<int> placementCode(const QString& itemText)
 {
     struct Placement {
-        int entry;
+        TextId entry;
         int code;
     };
-    static const Placement placements[] = {{11, 0}, {14, 3}, {16, 1}, {15, 2}};
+    static const Placement placements[] = {{textTopLeft, 0}, {textBottomRight, 3}, {textCentre, 1}, {textBottomCentre, 2}};
     for (const Placement& placement : placements) {
         if (itemText == uiText(placement.entry))
             return placement.code;
@@ -178,17 +178,17 @@ std::optional<int> placementCode(const QString& itemText)
     return std::nullopt;
 }
 
-int placementEntry(int alignment)
+TextId placementEntry(int alignment)
 {
     switch (alignment) {
     case 0:
-        return 11;
+        return textTopLeft;
     case 1:
-        return 16;
+        return textCentre;
     case 2:
-        return 15;
+        return textBottomCentre;
     default:
-        return 14;
+        return textBottomRight;
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/Names.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -35,7 +37,7 @@ int readSignedDecimal(const QString& text);
 // Placement list: the code of an item's text (none for an unknown text), and
 // the text entry shown for a code.
 std::optional<int> placementCode(const QString& itemText);
-int placementEntry(int alignment);
+TextId placementEntry(int alignment);
 
 // The output-type item to select for a stored type: the first item that begins
 // with it ignoring case, searching from the second item on and then the first;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "settings/Names.h"
+
 #include <QRect>
 #include <QString>
 
+#include <optional>
 #include <span>
 
 class QWidget;
@@ -24,9 +27,11 @@ enum class ControlKind {
 struct ControlTemplate {
     int id;
     ControlKind kind;
-    int textEntry;   // UiText entry of its label, -1 for none
+    std::optional<TextId> label;   // none for a control without one
     QRect units;     // x, y, width, height in dialog units
 };
+
+inline constexpr std::optional<TextId> noLabel;
 
 // One dialog unit is this many pixels in both directions.
 inline constexpr int pixelsPerDialogUnit = 2;

@@ -26,10 +26,10 @@ QString findHelpPage(const QString& programFolder, const QString& page)
 void openHelpPage(QWidget& dialog)
 {
     const QString programFolder = QCoreApplication::applicationDirPath();
-    const QString page = uiText(41);
+    const QString page = uiText(textHelpPage);
     const QString found = findHelpPage(programFolder, page);
     if (found.isEmpty())
-        tellUser(dialog, uiText(91).arg(helpPagePlaces(programFolder, page).join(u'\n')));
+        tellUser(dialog, uiText(textHelpPageNotFound).arg(helpPagePlaces(programFolder, page).join(u'\n')));
     else
         openOnDesktop(dialog, found);
 }

@@ -26,7 +26,7 @@ void switchLanguage(QWidget& dialog)
 {
     uiEnglish.store(uiEnglish.load() ? 0 : 1);
     relabelControls(dialog);
-    dialog.setWindowTitle(uiText(0));
+    dialog.setWindowTitle(uiText(textProgramName));
     applyDefaultSettings();
     initControls(dialog);
     refreshControls(dialog);

@@ -64,7 +64,7 @@ MainDialog::MainDialog() : host_(*this)
     setFont(dialogFont());
     setStyleSheet(QString::fromLatin1(dialogStyle));
     resetLanguage();
-    setWindowTitle(uiText(0));
+    setWindowTitle(uiText(textProgramName));
     setFixedSize(clientWidth, clientHeight);
     buildDialogControls(*this);
     connectCommands(*this);

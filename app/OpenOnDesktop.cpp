@@ -10,7 +10,7 @@
 
 void tellUser(QWidget& owner, const QString& text)
 {
-    auto* box = new QMessageBox(QMessageBox::NoIcon, uiText(0), text, QMessageBox::Ok, &owner);
+    auto* box = new QMessageBox(QMessageBox::NoIcon, uiText(textProgramName), text, QMessageBox::Ok, &owner);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setTextFormat(Qt::PlainText);  // a path is never read as markup
     labelButton(box->button(QMessageBox::Ok), StandardText::Ok);
@@ -20,5 +20,5 @@ void tellUser(QWidget& owner, const QString& text)
 void openOnDesktop(QWidget& owner, const QString& path)
 {
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        tellUser(owner, uiText(90).arg(path));
+        tellUser(owner, uiText(textDesktopCannotOpen).arg(path));
 }

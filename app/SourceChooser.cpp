@@ -176,7 +176,7 @@ private:
 };
 
 QPushButton* makeStartingPoint(QDialog& dialog, const ChooserView& view, const GoTo& goTo, const char* name,
-                               int textEntry, const QString& folder)
+                               TextId textEntry, const QString& folder)
 {
     auto* button = new QPushButton(uiText(textEntry), &dialog);
     button->setObjectName(name);
@@ -195,7 +195,7 @@ std::optional<QString> chooseSourcePath(QWidget* owner, const QString& current)
 {
     QDialog dialog(owner);
     dialog.setObjectName("sourceChooser");
-    dialog.setWindowTitle(uiText(19));
+    dialog.setWindowTitle(uiText(textChooseSourceTitle));
     dialog.resize(460, 520);
 
     auto* model = new QFileSystemModel(&dialog);
@@ -206,7 +206,7 @@ std::optional<QString> chooseSourcePath(QWidget* owner, const QString& current)
     view.message->setObjectName("message");
     view.message->setWordWrap(true);
     view.message->hide();
-    auto* locationLabel = new QLabel(uiText(86), &dialog);
+    auto* locationLabel = new QLabel(uiText(textLocationLabel), &dialog);
     locationLabel->setBuddy(view.location);
 
     QDialogButtonBox* buttons = makeOkCancelButtons(dialog);
@@ -217,8 +217,8 @@ std::optional<QString> chooseSourcePath(QWidget* owner, const QString& current)
     const GoTo goTo = makeGoTo(dialog, view);
 
     auto* places = new QHBoxLayout;
-    places->addWidget(makeStartingPoint(dialog, view, goTo, "home", 84, QDir::homePath()));
-    places->addWidget(makeStartingPoint(dialog, view, goTo, "pictures", 85,
+    places->addWidget(makeStartingPoint(dialog, view, goTo, "home", textHomeFolder, QDir::homePath()));
+    places->addWidget(makeStartingPoint(dialog, view, goTo, "pictures", textPicturesFolder,
                                         QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)));
     places->addStretch();
     auto* location = new QHBoxLayout;
@@ -250,7 +250,7 @@ std::optional<QString> chooseSourcePath(QWidget* owner, const QString& current)
     view.location->installEventFilter(new EnterKeyFilter(view.location, [&dialog, &chosen, view, goTo] {
         const QString path = locationPath(view.location->text());
         if (!QFileInfo::exists(path)) {
-            view.message->setText(uiText(87).arg(path));
+            view.message->setText(uiText(textNoSuchSource).arg(path));
             view.message->show();
             return;
         }

@@ -12,7 +12,7 @@ namespace {
 // decides that a file is no picture at all lies at its very start.
 constexpr qint64 headerBytes = qint64(1) << 20;
 
-QString refusal(int textEntry, const QString& path)
+QString refusal(TextId textEntry, const QString& path)
 {
     return uiText(textEntry) + u' ' + path;
 }
@@ -25,16 +25,16 @@ QString sourceRefusal(const QString& path)
     if (info.isDir() || !info.exists())
         return {};
     if (!info.isFile())
-        return refusal(88, path);  // a device, a pipe or a socket
+        return refusal(textNeitherPictureNorFolder, path);  // a device, a pipe or a socket
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return refusal(89, path);
+        return refusal(textCannotReadSource, path);
     // A picture whose header lies beyond what is read here is taken; its
     // conversion then tells what is wrong with it.
     switch (readPictureInfo(file.read(headerBytes)).failure) {
     case PictureFailure::NotAPicture:
     case PictureFailure::Unsupported:
-        return refusal(88, path);
+        return refusal(textNeitherPictureNorFolder, path);
     default:
         return {};
     }

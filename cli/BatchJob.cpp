@@ -1,6 +1,5 @@
 #include "cli/BatchJob.h"
 
-#include "cli/BatchText.h"
 #include "cli/FontMatch.h"
 #include "cli/MemoryBudget.h"
 #include "cli/QuotedName.h"
@@ -25,7 +24,7 @@ QString unknownValue(const QString& label, const QString& value, const QStringLi
 
 bool isUnchangedInEitherLanguage(std::string_view type)
 {
-    return type == lookupTextIn(1, true) || type == lookupTextIn(1, false);
+    return type == lookupTextIn(textUnchanged, true) || type == lookupTextIn(textUnchanged, false);
 }
 
 // A record saved by the window under the other language says "Unchanged"
@@ -34,7 +33,7 @@ QString checkOutputType(const QString& label, Settings& settings)
 {
     const std::string_view type = settingsText(settings.outputType);
     if (isUnchangedInEitherLanguage(type)) {
-        storeSettingsText(settings.outputType, lookupText(1));
+        storeSettingsText(settings.outputType, lookupText(textUnchanged));
         return {};
     }
     const QString name = QString::fromUtf8(type.data(), qsizetype(type.size()));
@@ -113,7 +112,7 @@ void applyOptions(const BatchOptions& options, Settings& settings)
         settings.alignment = *options.alignment;
     if (options.outputType) {
         const bool unchanged = *options.outputType == unchangedTypeName;
-        storeSettingsText(settings.outputType, unchanged ? lookupText(1) : options.outputType->toStdString());
+        storeSettingsText(settings.outputType, unchanged ? lookupText(textUnchanged) : options.outputType->toStdString());
     }
 }
 

@@ -1,7 +1,7 @@
 #include "cli/BatchOptions.h"
 
-#include "cli/BatchText.h"
 #include "cli/QuotedName.h"
+#include "settings/UiText.h"
 
 #include <QRegularExpression>
 

@@ -1,9 +1,9 @@
 #include "cli/BatchProgress.h"
 
-#include "cli/BatchText.h"
 #include "cli/Console.h"
 #include "cli/QuotedName.h"
 #include "imaging/PicturePipeline.h"
+#include "settings/UiText.h"
 
 
 #include <sys/ioctl.h>

@@ -2,7 +2,6 @@
 
 #include "cli/BatchJob.h"
 #include "cli/BatchProgress.h"
-#include "cli/BatchText.h"
 #include "cli/Console.h"
 #include "cli/MemoryBudget.h"
 #include "cli/QuotedName.h"
@@ -12,6 +11,7 @@
 #include "job/OutputNaming.h"
 #include "job/PictureList.h"
 #include "job/SourceGuard.h"
+#include "settings/UiText.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "cli/Console.h"
 
-#include "cli/BatchText.h"
+#include "settings/UiText.h"
 
 #include <cstdio>
 #include <string>

@@ -1,9 +1,9 @@
 #include "cli/BatchJob.h"
 #include "cli/BatchOptions.h"
 #include "cli/BatchRun.h"
-#include "cli/BatchText.h"
 #include "cli/Console.h"
 #include "imaging/LibraryMessages.h"
+#include "settings/UiText.h"
 
 #include <QGuiApplication>
 #include <QLocale>

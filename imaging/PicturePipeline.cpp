@@ -24,20 +24,18 @@ struct ComposedPicture {
 };
 
 // The text entry that names a kind of failure to the user.
-int failureTextEntry(PictureFailure failure)
+TextId failureTextEntry(PictureFailure failure)
 {
     switch (failure) {
-    case PictureFailure::CannotRead: return 69;
-    case PictureFailure::NotAPicture: return 70;
-    case PictureFailure::Damaged: return 71;
-    case PictureFailure::TooLarge: return 72;
-    case PictureFailure::Unsupported: return 73;
+    case PictureFailure::CannotRead: return textCannotBeRead;
+    case PictureFailure::NotAPicture: return textNotAPicture;
+    case PictureFailure::Damaged: return textDamaged;
+    case PictureFailure::TooLarge: return textTooLarge;
+    case PictureFailure::Unsupported: return textUnsupportedVariant;
     case PictureFailure::None: break;
     }
-    return 69;
+    return textCannotBeRead;
 }
-
-constexpr int cannotBeWrittenEntry = 74;
 
 void markLoadFailed(PictureOutcome& outcome, PictureFailure failure, const QString& reason)
 {
@@ -140,7 +138,7 @@ void markSaveFailed(PictureOutcome& outcome, SaveFailure failure, const QString&
 {
     outcome.status = PictureStatus::SaveFailed;
     outcome.saveFailure = failure;
-    outcome.reason = uiText(cannotBeWrittenEntry) + QStringLiteral(": ") + reason;
+    outcome.reason = uiText(textCannotBeWritten) + QStringLiteral(": ") + reason;
 }
 
 qint64 pictureFootprint(const std::string& sourcePath, const Settings& settings)

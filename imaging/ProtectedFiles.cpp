@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int replacesSourceEntry = 80;
-
 std::optional<FileIdentity> identityOf(int result, const struct stat& info)
 {
     if (result != 0)
@@ -67,5 +65,5 @@ std::string sourceReplacedAt(const ProtectedFiles& protectedFiles, int folderDes
 
 QString replacesSourceReason(const std::string& sourcePath)
 {
-    return uiText(replacesSourceEntry).arg(QString::fromUtf8(sourcePath.data(), qsizetype(sourcePath.size())));
+    return uiText(textReplacesSource).arg(QString::fromUtf8(sourcePath.data(), qsizetype(sourcePath.size())));
 }

@@ -116,13 +116,13 @@ bool outputFolderReady(const OutputFolder& folder, const Pass& pass)
     case FolderState::Created:
         return true;
     case FolderState::AlreadyThere:
-        if (pass.host.askYesNo(fromUtf8(folder.path) + u' ' + uiText(5), uiText(6)))
+        if (pass.host.askYesNo(fromUtf8(folder.path) + u' ' + uiText(textOverwriteQuestion), uiText(textWarning)))
             return true;
         // Declined: the button keeps its Stop text until the user presses it.
         pass.control.jobEvent.reset();
         return false;
     case FolderState::Failed:
-        pass.host.setStatus(uiText(43) + u' ' + fromUtf8(folder.path) + QStringLiteral(": ") + folder.reason);
+        pass.host.setStatus(uiText(textCannotCreateFolder) + u' ' + fromUtf8(folder.path) + QStringLiteral(": ") + folder.reason);
         endConversion(pass);
         return false;
     }
@@ -134,10 +134,10 @@ bool outputFolderReady(const OutputFolder& folder, const Pass& pass)
 std::optional<BatchFolder> claimOutputFolder(const std::string& folder, const Pass& pass)
 {
     std::optional<BatchFolder> claimed =
-        claimBatchFolder(folder, {[&] { pass.host.setStatus(uiText(81).arg(fromUtf8(folder))); },
+        claimBatchFolder(folder, {[&] { pass.host.setStatus(uiText(textWaitingForFolder).arg(fromUtf8(folder))); },
                                   [&] { return pass.control.stopRequested.load() == 0 && !pass.shuttingDown.load(); }});
     if (!claimed && !pass.shuttingDown.load()) {
-        pass.host.setStatus(uiText(64));
+        pass.host.setStatus(uiText(textNothingWritten));
         endConversion(pass);
     }
     return claimed;
@@ -167,7 +167,7 @@ BatchTally convertPictures(const std::vector<std::string>& pictures, const std::
         if (pass.shuttingDown.load() || pass.control.stopRequested.load())
             break;
         ++tally.attempted;
-        pass.host.setStatus(uiText(7) + QString::number(tally.attempted) + uiText(8));
+        pass.host.setStatus(uiText(textConvertingBefore) + QString::number(tally.attempted) + uiText(textConvertingAfter));
         const PictureOutcome outcome = guard.refusals[index] ? *guard.refusals[index]
             : renderListedPicture(pass, pictures[index], outputs[index].name, false, guard.sources);
         if (outcome.failed())
@@ -182,26 +182,26 @@ BatchTally convertPictures(const std::vector<std::string>& pictures, const std::
 // one by one in the details.
 void reportCompletion(const BatchTally& tally, const std::string& folder, WorkerHost& host)
 {
-    QString status = uiText(9);
-    QString question = uiText(10) + u' ' + fromUtf8(folder);
+    QString status = uiText(textConvertComplete);
+    QString question = uiText(textGoToOutputQuestion) + u' ' + fromUtf8(folder);
     if (!tally.renamed.isEmpty()) {
-        const QString renamed = uiText(68) + u' ' + tally.renamed.join(QStringLiteral(", "));
+        const QString renamed = uiText(textRenamedPictures) + u' ' + tally.renamed.join(QStringLiteral(", "));
         status += u' ' + renamed;
         question += u'\n' + renamed;
     }
     if (!tally.failures.isEmpty()) {
-        const QString failures = uiText(44) + u' ' + QString::number(tally.failures.size()) + u'/'
+        const QString failures = uiText(textFailedPictures) + u' ' + QString::number(tally.failures.size()) + u'/'
             + QString::number(tally.attempted);
         status += u' ' + failures;
         question += u'\n' + failures;
     }
     if (!tally.unsynced.isEmpty()) {
-        const QString unsynced = uiText(83).arg(fromUtf8(folder), tally.unsynced);
+        const QString unsynced = uiText(textFolderNotSynced).arg(fromUtf8(folder), tally.unsynced);
         status += u' ' + unsynced;
         question += u'\n' + unsynced;
     }
     host.setStatus(status);
-    if (host.askCompletion(question, uiText(9), tally.failures.join(u'\n')))
+    if (host.askCompletion(question, uiText(textConvertComplete), tally.failures.join(u'\n')))
         host.openFolder(fromUtf8(folder));
 }
 

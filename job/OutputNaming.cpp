@@ -94,7 +94,7 @@ OutputName makeOutputPath(std::string_view sourcePath, std::string_view outputTy
     const std::string_view folder = std::string_view(fullPath).substr(0, separator);
     const std::string_view fileName = std::string_view(fullPath).substr(separator + 1);
 
-    const bool unchanged = outputType == lookupText(1);
+    const bool unchanged = outputType == lookupText(textUnchanged);
     const std::string outputName = unchanged ? std::string(fileName) : withExtension(fileName, outputType);
     return {std::string(folder) + "/converted/" + outputName,
             formatWord(unchanged ? extensionOf(fileName) : std::string(outputType))};

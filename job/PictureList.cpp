@@ -115,12 +115,12 @@ void report(const StatusSink& status, const QString& text)
 
 QString searchingText(const std::string& path)
 {
-    return uiText(3) + u' ' + QString::fromUtf8(path.data(), qsizetype(path.size()));
+    return uiText(textSearchingFolder) + u' ' + QString::fromUtf8(path.data(), qsizetype(path.size()));
 }
 
 QString countText(std::size_t count)
 {
-    return QString::number(count) + u' ' + uiText(2);
+    return QString::number(count) + u' ' + uiText(textPicturesToConvert);
 }
 
 } // namespace

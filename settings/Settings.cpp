@@ -47,8 +47,8 @@ void applyDefaults(Settings& settings, std::string_view currentDirectory)
     settings.fontSize = 20;
     settings.sameAsSource = 1;
     settings.alignment = 3;
-    storeSettingsText(settings.outputType, lookupText(1));
-    storeSettingsText(settings.watermarkText, lookupText(0));
+    storeSettingsText(settings.outputType, lookupText(textUnchanged));
+    storeSettingsText(settings.watermarkText, lookupText(textProgramName));
     std::string demo(currentDirectory);
     if (demo.empty() || demo.back() != '/')
         demo += '/';

@@ -1,18 +1,21 @@
 #pragma once
 
+#include "settings/Names.h"
+
 #include <QString>
 
 #include <atomic>
 
 // One bilingual text: its position in the table, Chinese and English, UTF-8.
 struct UiTextEntry {
-    int index;
+    TextId index;
     const char* chinese;
     const char* english;
 };
 
-// The table of every text the program shows, addressed by position. New
-// texts are only ever appended, so the numbers never change.
+// The table of every text the program shows; each entry stands at the
+// position its TextId gives. New texts are only ever appended, so the
+// numbers never change.
 extern const UiTextEntry UiText[];
 extern const int uiTextCount;
 
@@ -20,7 +23,7 @@ extern const int uiTextCount;
 extern std::atomic<int> uiEnglish;
 
 // The entry in the current language; the pointer stays valid for the process.
-const char* lookupText(int index);
+const char* lookupText(TextId index);
 // The entry in the given language, for callers that chose it themselves.
-const char* lookupTextIn(int index, bool english);
-QString uiText(int index);
+const char* lookupTextIn(TextId index, bool english);
+QString uiText(TextId index);

@@ -120,7 +120,7 @@ private slots:
             QCOMPARE(fixture->lineEdit(1003)->text(), QStringLiteral("160"));
             QCOMPARE(fixture->lineEdit(1004)->text(), QStringLiteral("120"));
             QCOMPARE(fixture->lineEdit(1027)->text(), QString::fromUtf8(shown.status));
-            QCOMPARE(fixture->textOf(1005), uiText(21));
+            QCOMPARE(fixture->textOf(1005), uiText(textConvert));
         }
         QTRY_COMPARE(fixture->lineEdit(1027)->text(), QStringLiteral("1 Ongoing picture"));
     }

@@ -414,8 +414,8 @@ private slots:
         QTest::mouseClick(fixture->control<QPushButton>(1005), Qt::LeftButton);
         QMessageBox* question = fixture->waitForQuestion();
         QVERIFY(question);
-        QVERIFY(question->text().startsWith(uiText(10)));
-        QCOMPARE(question->windowTitle(), uiText(9));
+        QVERIFY(question->text().startsWith(uiText(textGoToOutputQuestion)));
+        QCOMPARE(question->windowTitle(), uiText(textConvertComplete));
         question->button(QMessageBox::No)->click();
         QTRY_COMPARE(fixture->textOf(1005), QStringLiteral("Start"));
         QVERIFY(QFileInfo(fixture->path("converted/Demo.jpg")).isFile());
@@ -442,7 +442,7 @@ private slots:
 
         QMessageBox* question = fixture->waitForQuestion();
         QVERIFY(question);
-        QCOMPARE(question->text(), uiText(10) + ' ' + source + "/converted\n" + uiText(44) + " 1/2");
+        QCOMPARE(question->text(), uiText(textGoToOutputQuestion) + ' ' + source + "/converted\n" + uiText(textFailedPictures) + " 1/2");
         QCOMPARE(question->textFormat(), Qt::PlainText);
         QVERIFY2(question->detailedText().startsWith(QStringLiteral("b<i>.jpg: 不是图片: ")),
                  qPrintable(question->detailedText()));
@@ -589,7 +589,7 @@ private slots:
         question->button(QMessageBox::Yes)->click();
         told = visibleMessage(fixture->window(), fixture->path("converted"));
         QVERIFY(told);
-        QCOMPARE(told->text(), uiText(90).arg(QDir::currentPath() + "/converted"));
+        QCOMPARE(told->text(), uiText(textDesktopCannotOpen).arg(QDir::currentPath() + "/converted"));
         told->button(QMessageBox::Ok)->click();
     }
 
@@ -906,7 +906,7 @@ private slots:
         QCOMPARE(sourcePathSetting(), adopted ? first : before);
         QCOMPARE(fixture->lineEdit(1001)->text(), adopted ? first : before);
         if (!adopted)
-            QCOMPARE(fixture->lineEdit(1027)->text(), uiText(45) + ' ' + first);
+            QCOMPARE(fixture->lineEdit(1027)->text(), uiText(textPathTooLong) + ' ' + first);
     }
 };
 

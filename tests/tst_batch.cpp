@@ -233,7 +233,7 @@ private slots:
         unchanged.alignment = 2;
         QVERIFY(saveSettings(unchanged, path("unchanged.dat")));
         Settings chineseRecord = englishDefaults();
-        storeSettingsText(chineseRecord.outputType, lookupTextIn(1, false));
+        storeSettingsText(chineseRecord.outputType, lookupTextIn(textUnchanged, false));
         QVERIFY(saveSettings(chineseRecord, path("chinese.dat")));
         Settings outOfRange = englishDefaults();
         outOfRange.redAdjust = 80;

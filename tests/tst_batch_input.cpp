@@ -4,7 +4,6 @@
 // crashes or hangs, nothing partial is left in "converted", and two runs
 // whose heap memory starts out filled differently write the same bytes.
 #include "CraftedPictures.h"
-#include "cli/BatchText.h"
 #include "imaging/PictureDecoder.h"
 #include "imaging/SourceFile.h"
 #include "job/OutputNaming.h"
@@ -135,7 +134,7 @@ Outcomes checkedOutcomes(const std::string& folder, const QString& type, const B
     Outcomes outcomes;
     uiEnglish = 1;
     const std::vector<std::string> pictures = listPictures(folder, {});
-    const std::vector<PlannedOutput> planned = planOutputNames(pictures, type == u"unchanged" ? lookupText(1) : type.toStdString());
+    const std::vector<PlannedOutput> planned = planOutputNames(pictures, type == u"unchanged" ? lookupText(textUnchanged) : type.toStdString());
     std::vector<std::string> expected;
     for (std::size_t index = 0; index < pictures.size(); ++index) {
         const std::string output = planned[index].name.outputPath;

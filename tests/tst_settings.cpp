@@ -121,18 +121,18 @@ private slots:
 
     void textTable_data()
     {
-        QTest::addColumn<int>("index");
+        QTest::addColumn<TextId>("index");
         QTest::addColumn<QString>("chinese");
         QTest::addColumn<QString>("english");
-        QTest::newRow("title") << 0 << "Lumo水印精灵" << "Lumo Watermark";
-        QTest::newRow("convert") << 21 << "开始转换" << "Convert";
-        QTest::newRow("language") << 42 << "English" << "中文";
-        QTest::newRow("help") << 41 << "watermark.htm" << "en_watermark.htm";
+        QTest::newRow("title") << textProgramName << "Lumo水印精灵" << "Lumo Watermark";
+        QTest::newRow("convert") << textConvert << "开始转换" << "Convert";
+        QTest::newRow("language") << textOtherLanguage << "English" << "中文";
+        QTest::newRow("help") << textHelpPage << "watermark.htm" << "en_watermark.htm";
     }
 
     void textTable()
     {
-        QFETCH(int, index);
+        QFETCH(TextId, index);
         QFETCH(QString, chinese);
         QFETCH(QString, english);
         uiEnglish = 0;
