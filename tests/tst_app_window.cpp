@@ -855,6 +855,8 @@ private slots:
         QFETCH(bool, dropped);
         QFETCH(bool, adopted);
         fixture->start();
+        // The start-up listing must not land after the refusal and replace it.
+        QTRY_COMPARE(fixture->lineEdit(1027)->text(), QStringLiteral("1 个待转换图片"));
         const QString path = QDir::currentPath() + "/chosen.jpg";
         if (kind == "text")
             writeFile(path, "cmake_minimum_required(VERSION 3.25)\n");
