@@ -1,6 +1,7 @@
 #include "app/Controls.h"
 
 #include "app/DialogTemplate.h"
+#include "imaging/WatermarkFace.h"
 #include "job/JobControl.h"
 #include "settings/SharedSettings.h"
 #include "settings/UiText.h"
@@ -136,6 +137,7 @@ void showStatusDetails(QWidget& dialog, const QString& details)
 
 void showFontFace(QWidget& dialog)
 {
+    updateFontState(nameFallbackFace);
     control<QLineEdit>(dialog, 1029)->setText(QString::fromStdString(fontStateSnapshot().fontFaceName));
 }
 

@@ -23,7 +23,8 @@ void showStatus(QWidget& dialog, const QString& text);
 // What the status line cannot hold, one item a line, shown when the pointer
 // rests on it; empty removes it.
 void showStatusDetails(QWidget& dialog, const QString& details);
-// The watermark face in use, in its display field.
+// The watermark face in use, in its display field; until the chooser was
+// opened, the fallback face is named in the font state first.
 void showFontFace(QWidget& dialog);
 
 // The program's working folder, where Demo.jpg and settings.dat live.

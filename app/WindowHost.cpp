@@ -81,7 +81,7 @@ void WindowHost::showPreview(const PreviewPictures& preview)
             if (closing())
                 return;
             shown_ = boxes;
-            // A render may have picked the face it falls back to; show it with the picture.
+            // The face the picture is drawn in, which may be the one it falls back to.
             showFontFace(dialog_);
             dialog_.update();
         },

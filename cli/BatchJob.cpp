@@ -22,20 +22,18 @@ QString unknownValue(const QString& label, const QString& value, const QStringLi
     return uiText(textUnknownValue).arg(label, value, names.join(QStringLiteral(", ")));
 }
 
+// A record saved by the window under the other language says "Unchanged"
+// in that language; taken literally it would become a file extension.
 bool isUnchangedInEitherLanguage(std::string_view type)
 {
     return type == lookupTextIn(textUnchanged, true) || type == lookupTextIn(textUnchanged, false);
 }
 
-// A record saved by the window under the other language says "Unchanged"
-// in that language; taken literally it would become a file extension.
-QString checkOutputType(const QString& label, Settings& settings)
+QString checkOutputType(const QString& label, const Settings& settings)
 {
     const std::string_view type = settingsText(settings.outputType);
-    if (isUnchangedInEitherLanguage(type)) {
-        storeSettingsText(settings.outputType, lookupText(textUnchanged));
+    if (isUnchangedInEitherLanguage(type))
         return {};
-    }
     const QString name = QString::fromUtf8(type.data(), qsizetype(type.size()));
     if (name == unchangedTypeName || !outputTypeNames.contains(name))
         return unknownValue(label + QStringLiteral(" --type"), name, outputTypeNames);
@@ -155,6 +153,8 @@ QString prepareBatchJob(const BatchOptions& options, BatchJob& job)
             return error;
     }
     applyOptions(options, job.settings);
+    const std::string_view type = settingsText(job.settings.outputType);
+    job.outputType = {std::string(type), isUnchangedInEitherLanguage(type)};
     job.source = options.source;
     job.overwrite = options.overwrite;
     job.quiet = options.quiet;

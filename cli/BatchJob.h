@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/BatchOptions.h"
+#include "job/OutputNaming.h"
 #include "settings/Settings.h"
 #include "settings/SharedSettings.h"
 
@@ -10,6 +11,7 @@
 // Everything one run of the batch command works with.
 struct BatchJob {
     Settings settings{};
+    OutputType outputType;  // the settings' type, "Unchanged" in either language keeping each picture's type
     FontState font;        // chooserOpened when --font named a face
     QByteArray source;
     bool overwrite = false;

@@ -21,17 +21,31 @@ bool isFontFamilyInstalled(const QString& family)
         && (QFontDatabase::families().contains(family, Qt::CaseInsensitive) || QFontDatabase::hasFamily(family));
 }
 
-WatermarkFace resolveWatermarkFace(FontState& state)
+namespace {
+
+WatermarkFace fallbackFace()
 {
-    if (state.chooserOpened) {
-        const QString chosen = QString::fromStdString(state.fontFaceName);
-        return {chosen, isFontFamilyInstalled(chosen)};
-    }
     for (const QString& face : fallbackFaces()) {
-        if (isFontFamilyInstalled(face)) {
-            state.fontFaceName = face.toStdString();
+        if (isFontFamilyInstalled(face))
             return {face, true};
-        }
     }
     return {};
+}
+
+} // namespace
+
+WatermarkFace resolveWatermarkFace(const FontState& state)
+{
+    if (!state.chooserOpened)
+        return fallbackFace();
+    const QString chosen = QString::fromStdString(state.fontFaceName);
+    return {chosen, isFontFamilyInstalled(chosen)};
+}
+
+void nameFallbackFace(FontState& state)
+{
+    if (state.chooserOpened)
+        return;
+    if (const WatermarkFace face = fallbackFace(); face.found)
+        state.fontFaceName = face.family.toStdString();
 }

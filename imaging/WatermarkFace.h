@@ -19,6 +19,10 @@ const QStringList& fallbackFaces();
 bool isFontFamilyInstalled(const QString& family);
 
 // Chooser opened: the face named in state.fontFaceName, found or not.
-// Otherwise the first installed fallback face, whose name is then written to
-// state.fontFaceName; when none is installed the name is left alone.
-WatermarkFace resolveWatermarkFace(FontState& state);
+// Otherwise the first installed fallback face.
+WatermarkFace resolveWatermarkFace(const FontState& state);
+
+// Until the chooser was opened, the face in use is the fallback face: its
+// name is written to state.fontFaceName, for the window to show; when none
+// is installed the name is left alone.
+void nameFallbackFace(FontState& state);

@@ -1,25 +1,15 @@
 #include "job/JobWorker.h"
 
-#include "imaging/PicturePipeline.h"
-#include "imaging/WatermarkFace.h"
-#include "job/BatchFolder.h"
+#include "job/Batch.h"
 #include "job/JobControl.h"
-#include "job/OutputNaming.h"
 #include "job/PictureList.h"
-#include "job/SourceGuard.h"
 #include "job/WorkerHost.h"
 #include "settings/SharedSettings.h"
 #include "settings/UiText.h"
 
-#include <QStringList>
-
-#include <sys/stat.h>
-
 #include <atomic>
-#include <cerrno>
-#include <optional>
 #include <string>
-#include <system_error>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -32,34 +22,16 @@ struct Pass {
     QSize previewBox;
 };
 
-QString fromUtf8(const std::string& text)
+QString fromUtf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-// Every choice for one picture, copied as the picture starts, so that a
-// change made meanwhile applies from the next picture on.
-struct PictureChoices {
-    Settings settings;
-    WatermarkFace face;
-};
-
+// One snapshot per picture, taken as it starts, so that a change made
+// meanwhile applies from the next picture on.
 PictureChoices currentChoices()
 {
-    PictureChoices choices{settingsSnapshot(), {}};
-    updateFontState([&choices](FontState& state) { choices.face = resolveWatermarkFace(state); });
-    return choices;
-}
-
-// Renders one picture of the list and shows it.
-PictureOutcome renderListedPicture(const Pass& pass, const std::string& sourcePath, const OutputName& output,
-                                   bool preview, const ProtectedFiles& sources = {})
-{
-    const PictureChoices choices = currentChoices();
-    const RenderedPicture rendered = renderPicture(sourcePath, output.outputPath, output.formatName, preview,
-                                                   choices.settings, choices.face, pass.previewBox, sources);
-    pass.host.showPreview(rendered.preview);
-    return rendered.outcome;
+    return {settingsSnapshot(), resolveWatermarkFace(fontStateSnapshot())};
 }
 
 void rebuildPictureList(const Pass& pass)
@@ -77,29 +49,10 @@ void previewPass(const Pass& pass)
     const std::vector<std::string> pictures = pictureListSnapshot();
     if (pictures.empty())
         return;
-    renderListedPicture(pass, pictures.front(), {}, true);
-}
-
-enum class FolderState { Created, AlreadyThere, Failed };
-
-struct OutputFolder {
-    std::string path;
-    FolderState state;
-    QString reason;  // the system's words when it failed
-};
-
-OutputFolder createOutputFolder(const std::string& path)
-{
-    if (::mkdir(path.c_str(), 0777) == 0)
-        return {path, FolderState::Created, {}};
-    int error = errno;
-    if (error == EEXIST) {
-        struct stat info {};
-        if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-            return {path, FolderState::AlreadyThere, {}};
-        error = ENOTDIR;  // something that is not a folder holds the name
-    }
-    return {path, FolderState::Failed, QString::fromStdString(std::generic_category().message(error))};
+    const PictureChoices choices = currentChoices();
+    const RenderedPicture rendered =
+        renderPicture(pictures.front(), {}, {}, true, choices.settings, choices.face, pass.previewBox);
+    pass.host.showPreview(rendered.preview);
 }
 
 void endConversion(const Pass& pass)
@@ -108,72 +61,58 @@ void endConversion(const Pass& pass)
     pass.host.conversionEnded();
 }
 
-// The "converted" folder of the list, made or confirmed by the user; false
-// when the conversion cannot or must not go on.
-bool outputFolderReady(const OutputFolder& folder, const Pass& pass)
+// Asks before writing into a folder that exists; waits, saying so in the
+// status line, while another batch writes into it, until the user stops or
+// the window closes.
+FolderQuestions folderQuestions(const Pass& pass, const std::string& folder)
 {
-    switch (folder.state) {
-    case FolderState::Created:
+    const auto overwrite = [&pass, &folder] {
+        return pass.host.askYesNo(fromUtf8(folder) + u' ' + uiText(textOverwriteQuestion), uiText(textWarning));
+    };
+    const auto announce = [&pass, &folder] { pass.host.setStatus(uiText(textWaitingForFolder).arg(fromUtf8(folder))); };
+    const auto keepWaiting = [&pass] { return pass.control.stopRequested.load() == 0 && !pass.shuttingDown.load(); };
+    return {overwrite, {announce, keepWaiting}};
+}
+
+// False when the conversion cannot or must not go on; the button is then
+// freed, except after a declined question: it keeps its Stop text until the
+// user presses it.
+bool batchReady(const OpenedBatch& batch, const Pass& pass)
+{
+    switch (batch.taken) {
+    case FolderTaken::Ready:
         return true;
-    case FolderState::AlreadyThere:
-        if (pass.host.askYesNo(fromUtf8(folder.path) + u' ' + uiText(textOverwriteQuestion), uiText(textWarning)))
-            return true;
-        // Declined: the button keeps its Stop text until the user presses it.
+    case FolderTaken::Declined:
         pass.control.jobEvent.reset();
         return false;
-    case FolderState::Failed:
-        pass.host.setStatus(uiText(textCannotCreateFolder) + u' ' + fromUtf8(folder.path) + QStringLiteral(": ") + folder.reason);
-        endConversion(pass);
-        return false;
-    }
-    return false;
-}
-
-// Waits, saying so in the status line, while another batch writes into the
-// folder; nothing when the user stops or the window closes meanwhile.
-std::optional<BatchFolder> claimOutputFolder(const std::string& folder, const Pass& pass)
-{
-    std::optional<BatchFolder> claimed =
-        claimBatchFolder(folder, {[&] { pass.host.setStatus(uiText(textWaitingForFolder).arg(fromUtf8(folder))); },
-                                  [&] { return pass.control.stopRequested.load() == 0 && !pass.shuttingDown.load(); }});
-    if (!claimed && !pass.shuttingDown.load()) {
+    case FolderTaken::CannotMake:
+        pass.host.setStatus(batch.problem);
+        break;
+    case FolderTaken::Busy:
+        if (pass.shuttingDown.load())
+            return false;
         pass.host.setStatus(uiText(textNothingWritten));
-        endConversion(pass);
+        break;
     }
-    return claimed;
-}
-
-struct BatchTally {
-    int attempted = 0;
-    QStringList failures;  // "name: reason" of each picture that failed
-    QStringList renamed;   // file names of outputs numbered because another picture had the name
-    QString unsynced;      // why the folder's entries could not be put on the disk
-};
-
-QString fileNameOf(const std::string& path)
-{
-    return fromUtf8(path).section(u'/', -1);
+    endConversion(pass);
+    return false;
 }
 
 // Converts the pictures in order until the list ends, the user stops or the
 // program closes; each picture is finished before any of these is looked at.
 // The stop is cleared by the Start that asked for this conversion, never
 // here: a Stop pressed before the first picture counts too.
-BatchTally convertPictures(const std::vector<std::string>& pictures, const std::vector<PlannedOutput>& outputs,
-                           const SourceGuard& guard, const Pass& pass)
+BatchTally convertPictures(const BatchPlan& plan, const OpenedBatch& batch, const Pass& pass)
 {
     BatchTally tally;
-    for (std::size_t index = 0; index < pictures.size(); ++index) {
+    for (std::size_t index = 0; index < plan.pictures.size(); ++index) {
         if (pass.shuttingDown.load() || pass.control.stopRequested.load())
             break;
-        ++tally.attempted;
-        pass.host.setStatus(uiText(textConvertingBefore) + QString::number(tally.attempted) + uiText(textConvertingAfter));
-        const PictureOutcome outcome = guard.refusals[index] ? *guard.refusals[index]
-            : renderListedPicture(pass, pictures[index], outputs[index].name, false, guard.sources);
-        if (outcome.failed())
-            tally.failures << fileNameOf(pictures[index]) + QStringLiteral(": ") + outcome.reason;
-        else if (outputs[index].renamed)
-            tally.renamed << fileNameOf(outputs[index].name.outputPath);
+        pass.host.setStatus(uiText(textConvertingBefore) + QString::number(index + 1) + uiText(textConvertingAfter));
+        const BatchPicture converted = convertBatchPicture(plan, batch, index, currentChoices(), pass.previewBox);
+        if (converted.preview)
+            pass.host.showPreview(*converted.preview);
+        tallyPicture(tally, plan, index, converted.outcome);
     }
     return tally;
 }
@@ -191,7 +130,7 @@ void reportCompletion(const BatchTally& tally, const std::string& folder, Worker
     }
     if (!tally.failures.isEmpty()) {
         const QString failures = uiText(textFailedPictures) + u' ' + QString::number(tally.failures.size()) + u'/'
-            + QString::number(tally.attempted);
+            + QString::number(tally.finished());
         status += u' ' + failures;
         question += u'\n' + failures;
     }
@@ -208,29 +147,23 @@ void reportCompletion(const BatchTally& tally, const std::string& folder, Worker
 void conversionPass(const Pass& pass)
 {
     // The list is rebuilt before the folder is derived from it, so the folder
-    // always belongs to the pictures that are converted into it.
+    // always belongs to the pictures that are converted into it; the output
+    // type is the one of the moment.
     rebuildPictureList(pass);
-    const std::vector<std::string> pictures = pictureListSnapshot();
-    if (pictures.empty()) {
+    const BatchPlan plan =
+        planBatch(pictureListSnapshot(), storedOutputType(settingsText(settingsSnapshot().outputType)));
+    if (plan.pictures.empty()) {
         endConversion(pass);
         return;
     }
-    // Named as a whole, with the output type of the moment, so that no two
-    // pictures of the batch are written to the same file.
-    const std::vector<PlannedOutput> outputs =
-        planOutputNames(pictures, settingsText(settingsSnapshot().outputType));
-    const OutputFolder folder = createOutputFolder(outputFolderOf(outputs.front().name.outputPath));
-    if (!outputFolderReady(folder, pass))
+    OpenedBatch batch = openBatch(plan, folderQuestions(pass, plan.folder), fromUtf8);
+    if (!batchReady(batch, pass))
         return;
-    std::optional<BatchFolder> claimed = claimOutputFolder(folder.path, pass);
-    if (!claimed)
-        return;
-    BatchTally tally = convertPictures(pictures, outputs, guardSources(pictures, outputs), pass);
-    tally.unsynced = syncBatchFolder(*claimed);
-    claimed.reset();   // free for others before the question, which may stay open for long
+    BatchTally tally = convertPictures(plan, batch, pass);
+    closeBatch(batch, tally);  // the folder is free for others before the question, which may stay open for long
     if (pass.shuttingDown.load())
         return;
-    reportCompletion(tally, folder.path, pass.host);
+    reportCompletion(tally, plan.folder, pass.host);
     // The preview is asked for before the button is free again, so that a
     // Start pressed from then on is not turned into this preview.
     requestJob(pass.control, false, true);

@@ -87,17 +87,21 @@ std::string freeNumberedPath(const std::string& path, const std::set<std::string
 
 } // namespace
 
-OutputName makeOutputPath(std::string_view sourcePath, std::string_view outputType)
+OutputType storedOutputType(std::string_view stored)
+{
+    return {std::string(stored), stored == lookupText(textUnchanged)};
+}
+
+OutputName makeOutputPath(std::string_view sourcePath, const OutputType& type)
 {
     const std::string fullPath = absolutePath(sourcePath);
     const auto separator = fullPath.rfind('/');
     const std::string_view folder = std::string_view(fullPath).substr(0, separator);
     const std::string_view fileName = std::string_view(fullPath).substr(separator + 1);
 
-    const bool unchanged = outputType == lookupText(textUnchanged);
-    const std::string outputName = unchanged ? std::string(fileName) : withExtension(fileName, outputType);
+    const std::string outputName = type.unchanged ? std::string(fileName) : withExtension(fileName, type.word);
     return {std::string(folder) + "/converted/" + outputName,
-            formatWord(unchanged ? extensionOf(fileName) : std::string(outputType))};
+            formatWord(type.unchanged ? extensionOf(fileName) : type.word)};
 }
 
 std::string outputFolderOf(std::string_view outputPath)
@@ -106,12 +110,12 @@ std::string outputFolderOf(std::string_view outputPath)
     return std::string(outputPath.substr(0, separator == std::string_view::npos ? 0 : separator));
 }
 
-std::vector<PlannedOutput> planOutputNames(const std::vector<std::string>& pictures, std::string_view outputType)
+std::vector<PlannedOutput> planOutputNames(const std::vector<std::string>& pictures, const OutputType& type)
 {
     std::vector<PlannedOutput> plan;
     std::set<std::string> ownNames;
     for (const std::string& picture : pictures) {
-        plan.push_back({makeOutputPath(picture, outputType)});
+        plan.push_back({makeOutputPath(picture, type)});
         ownNames.insert(asciiLower(plan.back().name.outputPath));
     }
     std::set<std::string> taken;

@@ -213,7 +213,7 @@ private:
         if (!fontFace.isEmpty())
             font = FontState{fontFace.toStdString(), true};
         const WatermarkFace face = resolveWatermarkFace(font);
-        const OutputName name = makeOutputPath(source.toStdString(), settingsText(settings.outputType));
+        const OutputName name = makeOutputPath(source.toStdString(), storedOutputType(settingsText(settings.outputType)));
         QDir().mkpath(scratch);
         const std::string output = scratch.toStdString() + "/expected";
         const PictureOutcome outcome = convertPicture(source.toStdString(), output, name.formatName, settings, face);

@@ -134,7 +134,7 @@ Outcomes checkedOutcomes(const std::string& folder, const QString& type, const B
     Outcomes outcomes;
     uiEnglish = 1;
     const std::vector<std::string> pictures = listPictures(folder, {});
-    const std::vector<PlannedOutput> planned = planOutputNames(pictures, type == u"unchanged" ? lookupText(textUnchanged) : type.toStdString());
+    const std::vector<PlannedOutput> planned = planOutputNames(pictures, {type.toStdString(), type == u"unchanged"});
     std::vector<std::string> expected;
     for (std::size_t index = 0; index < pictures.size(); ++index) {
         const std::string output = planned[index].name.outputPath;

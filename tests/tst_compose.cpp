@@ -330,6 +330,7 @@ private slots:
         FontState state{"previous", false};
         const WatermarkFace face = resolveWatermarkFace(state);
         QVERIFY(face.found);
+        nameFallbackFace(state);
         QCOMPARE(QString::fromStdString(state.fontFaceName), face.family);
         for (const QString& earlier : fallbackFaces()) {
             if (earlier == face.family)
@@ -356,6 +357,7 @@ private slots:
         FontState state{name.toStdString(), true};
         const WatermarkFace face = resolveWatermarkFace(state);
         QCOMPARE(face.found, installed);
+        nameFallbackFace(state);  // a chosen face keeps its name
         QCOMPARE(state.fontFaceName, name.toStdString());
 
         Settings settings = plainSettings();

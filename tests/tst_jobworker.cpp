@@ -430,21 +430,34 @@ private slots:
         }
     }
 
+    void folderThatCannotBeMadeIsReportedAndNothingConverted_data()
+    {
+        QTest::addColumn<QString>("blocker");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a file") << "file" << "Not a directory";
+        QTest::newRow("a link that leads nowhere") << "link" << "a symbolic link to gone, which does not exist";
+    }
+
+    // Said in the words lumo-batch uses for the same folder.
     void folderThatCannotBeMadeIsReportedAndNothingConverted()
     {
+        QFETCH(QString, blocker);
+        QFETCH(QString, reason);
         makeFolderSource(2);
-        QFile blocker(convertedPath());  // a file where the folder should go
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        if (blocker == "file") {
+            QFile file(convertedPath());  // a file where the folder should go
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else {
+            QVERIFY(QFile::link("gone", convertedPath()));
+        }
         startAndPreview();
         convertAndWait();
 
         const CallLog calls = host().calls();
-        QCOMPARE(textsOf(calls, HostCall::Status).back(),
-                 "Cannot create destination dir " + convertedPath() + ": Not a directory");
+        QCOMPARE(textsOf(calls, HostCall::Status).back(), "Cannot create destination dir " + convertedPath() + ": " + reason);
         QCOMPARE(countOf(calls, HostCall::Question), 0);
         QVERIFY(!textsOf(calls, HostCall::Status).contains(converting(1)));
-        QVERIFY(QFileInfo(convertedPath()).isFile());
+        QVERIFY(!QFileInfo(convertedPath()).isDir());
         QCOMPARE(jobControl().jobRunning.load(), 0);
     }
 

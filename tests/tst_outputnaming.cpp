@@ -57,7 +57,7 @@ private slots:
         QFETCH(QString, type);
         uiEnglish = english;
 
-        const OutputName name = makeOutputPath(source.toStdString(), type.toStdString());
+        const OutputName name = makeOutputPath(source.toStdString(), storedOutputType(type.toStdString()));
 
         QTEST(QString::fromStdString(name.outputPath), "outputPath");
         QTEST(QString::fromStdString(name.formatName), "formatName");
@@ -68,7 +68,7 @@ private slots:
         uiEnglish = 1;
         const std::string current = std::filesystem::current_path().native();
 
-        const OutputName name = makeOutputPath("sub/pic.bmp", "jpg");
+        const OutputName name = makeOutputPath("sub/pic.bmp", {"jpg"});
 
         QCOMPARE(name.outputPath, current + "/sub/converted/pic.jpg");
         QCOMPARE(name.formatName, std::string("jpeg"));
@@ -76,9 +76,9 @@ private slots:
 
     void outputFolderIsTheConvertedFolder()
     {
-        QCOMPARE(outputFolderOf(makeOutputPath("/photos/trip/img01.JPG", "png").outputPath),
+        QCOMPARE(outputFolderOf(makeOutputPath("/photos/trip/img01.JPG", {"png"}).outputPath),
                  std::string("/photos/trip/converted"));
-        QCOMPARE(outputFolderOf(makeOutputPath("/a.png", "png").outputPath), std::string("/converted"));
+        QCOMPARE(outputFolderOf(makeOutputPath("/a.png", {"png"}).outputPath), std::string("/converted"));
     }
 
     // Names of one batch: sources in list order, the type, then each
@@ -112,11 +112,12 @@ private slots:
         for (const QString& source : sources)
             pictures.push_back("/p/" + source.toStdString());
 
-        const std::vector<PlannedOutput> plan = planOutputNames(pictures, type.toStdString());
+        const OutputType outputType = storedOutputType(type.toStdString());
+        const std::vector<PlannedOutput> plan = planOutputNames(pictures, outputType);
 
         QStringList named;
         for (std::size_t index = 0; index < plan.size(); ++index) {
-            QCOMPARE(plan[index].name.formatName, makeOutputPath(pictures[index], type.toStdString()).formatName);
+            QCOMPARE(plan[index].name.formatName, makeOutputPath(pictures[index], outputType).formatName);
             const std::string path = plan[index].name.outputPath;
             const QString folder = QFileInfo(QString::fromStdString(pictures[index])).path() + "/converted/";
             QVERIFY(QString::fromStdString(path).startsWith(folder));
