@@ -248,7 +248,7 @@ private slots:
         makeFolderSource(5);
         host().onStatus([](const QString& text) {
             if (text == converting(2))
-                jobControl().stopRequested.store(1);
+                pressStop(jobControl());
         });
         startAndPreview();
         convertAndWait();
@@ -260,8 +260,6 @@ private slots:
         QCOMPARE(namesIn(convertedPath()), (QStringList{"a.png", "b.png"}));
     }
 
-    // The question comes first, then the count; the failed pictures, each
-    // with its reason, are the question's details.
     // Stop pressed before the conversion has come to its first picture.
     void stopBeforeTheFirstPictureConvertsNothing()
     {
@@ -269,7 +267,7 @@ private slots:
         startAndPreview();
         host().onStatus([](const QString& text) {
             if (text.startsWith("Searching picture in dir"))
-                jobControl().stopRequested.store(1);
+                pressStop(jobControl());
         });
         convertAndWait();
 
@@ -280,6 +278,8 @@ private slots:
         QCOMPARE(jobControl().jobRunning.load(), 0);
     }
 
+    // The question comes first, then the count; the failed pictures, each
+    // with its reason, are the question's details.
     void failedPicturesAreCountedAndTheRestConverted()
     {
         makeFolderSource(4);
