@@ -43,7 +43,7 @@ void storeText(TextField field, const QString& text)
 }
 
 template <class Control, class Signal, class Handler>
-void onCommand(QWidget& dialog, int id, Signal signal, Handler handler)
+void onCommand(QWidget& dialog, ControlId id, Signal signal, Handler handler)
 {
     QObject::connect(control<Control>(dialog, id), signal, &dialog, handler);
 }
@@ -64,7 +64,7 @@ bool adoptSource(QWidget& dialog, const QString& path)
         return false;
     }
     updateSettings([&](Settings& settings) { storeSettingsText(settings.sourcePath, utf8); });
-    control<QLineEdit>(dialog, 1001)->setText(path);
+    control<QLineEdit>(dialog, idSourcePath)->setText(path);
     return true;
 }
 
@@ -81,7 +81,7 @@ void openSource(QWidget& dialog)
 void startOrStop(QWidget& dialog)
 {
     JobControl& job = jobControl();
-    QPushButton* button = control<QPushButton>(dialog, 1005);
+    QPushButton* button = control<QPushButton>(dialog, idConvert);
     if (job.jobRunning.load() == 0) {
         pressStart(job);
         button->setText(uiText(textStop));
@@ -102,8 +102,8 @@ void restoreDefaults(QWidget& dialog)
 void useSameSize(QWidget& dialog, bool same)
 {
     storeNumber(&Settings::sameAsSource, same ? 1 : 0);
-    control<QLineEdit>(dialog, 1003)->setEnabled(!same);
-    control<QLineEdit>(dialog, 1004)->setEnabled(!same);
+    control<QLineEdit>(dialog, idWidth)->setEnabled(!same);
+    control<QLineEdit>(dialog, idHeight)->setEnabled(!same);
     requestPreview();
 }
 
@@ -131,7 +131,7 @@ void chooseWatermarkFont(QWidget& dialog)
     showFontFace(dialog);
     // The size trackbar shows the size in use; a chosen size beyond its range
     // is stored as the trackbar shows it, also when its thumb is already there.
-    const QSlider* sizes = control<QSlider>(dialog, 1015);
+    const QSlider* sizes = control<QSlider>(dialog, idFontSize);
     const int fontSize = std::clamp(pointsFromTenths(choice->tenthsOfPoint), sizes->minimum(), sizes->maximum());
     updateSettings([&](Settings& stored) {
         stored.fontSize = fontSize;
@@ -139,7 +139,7 @@ void chooseWatermarkFont(QWidget& dialog)
     });
 }
 
-void connectTrackbar(QWidget& dialog, int id, IntField field)
+void connectTrackbar(QWidget& dialog, ControlId id, IntField field)
 {
     QSlider* slider = control<QSlider>(dialog, id);
     QObject::connect(slider, &QSlider::valueChanged, &dialog, [field](int position) { storeNumber(field, position); });
@@ -153,7 +153,7 @@ void connectTrackbar(QWidget& dialog, int id, IntField field)
     });
 }
 
-void connectDimension(QWidget& dialog, int id, IntField field)
+void connectDimension(QWidget& dialog, ControlId id, IntField field)
 {
     onCommand<QLineEdit>(dialog, id, &QLineEdit::textChanged, [field](const QString& text) {
         storeNumber(field, readSignedDecimal(text));
@@ -165,37 +165,37 @@ void connectDimension(QWidget& dialog, int id, IntField field)
 
 void connectCommands(QWidget& dialog)
 {
-    onCommand<QPushButton>(dialog, 1002, &QPushButton::clicked, [&dialog] { openSource(dialog); });
-    connectDimension(dialog, 1003, &Settings::destWidth);
-    connectDimension(dialog, 1004, &Settings::destHeight);
-    onCommand<QPushButton>(dialog, 1005, &QPushButton::clicked, [&dialog] { startOrStop(dialog); });
-    connectTrackbar(dialog, 1006, &Settings::redAdjust);
-    connectTrackbar(dialog, 1007, &Settings::greenAdjust);
-    connectTrackbar(dialog, 1008, &Settings::blueAdjust);
-    connectTrackbar(dialog, 1009, &Settings::brightnessAdjust);
-    connectTrackbar(dialog, 1010, &Settings::textAlpha);
-    connectTrackbar(dialog, 1015, &Settings::fontSize);
-    onCommand<QLineEdit>(dialog, 1011, &QLineEdit::textChanged, [](const QString& text) {
+    onCommand<QPushButton>(dialog, idOpen, &QPushButton::clicked, [&dialog] { openSource(dialog); });
+    connectDimension(dialog, idWidth, &Settings::destWidth);
+    connectDimension(dialog, idHeight, &Settings::destHeight);
+    onCommand<QPushButton>(dialog, idConvert, &QPushButton::clicked, [&dialog] { startOrStop(dialog); });
+    connectTrackbar(dialog, idRed, &Settings::redAdjust);
+    connectTrackbar(dialog, idGreen, &Settings::greenAdjust);
+    connectTrackbar(dialog, idBlue, &Settings::blueAdjust);
+    connectTrackbar(dialog, idBrightness, &Settings::brightnessAdjust);
+    connectTrackbar(dialog, idTransparency, &Settings::textAlpha);
+    connectTrackbar(dialog, idFontSize, &Settings::fontSize);
+    onCommand<QLineEdit>(dialog, idWatermarkText, &QLineEdit::textChanged, [](const QString& text) {
         storeText(&Settings::watermarkText, text);
         requestPreview();
     });
-    onCommand<QPushButton>(dialog, 1012, &QPushButton::clicked, [&dialog] { restoreDefaults(dialog); });
-    onCommand<QCheckBox>(dialog, 1023, &QCheckBox::clicked, [&dialog](bool same) { useSameSize(dialog, same); });
-    QComboBox* outputTypes = control<QComboBox>(dialog, 1025);
-    onCommand<QComboBox>(dialog, 1025, &QComboBox::activated, [outputTypes](int item) {
+    onCommand<QPushButton>(dialog, idDefaults, &QPushButton::clicked, [&dialog] { restoreDefaults(dialog); });
+    onCommand<QCheckBox>(dialog, idSameAsSource, &QCheckBox::clicked, [&dialog](bool same) { useSameSize(dialog, same); });
+    QComboBox* outputTypes = control<QComboBox>(dialog, idOutputType);
+    onCommand<QComboBox>(dialog, idOutputType, &QComboBox::activated, [outputTypes](int item) {
         storeText(&Settings::outputType, outputTypes->itemText(item));  // takes effect at the next conversion
     });
-    QComboBox* placements = control<QComboBox>(dialog, 1026);
-    onCommand<QComboBox>(dialog, 1026, &QComboBox::activated,
+    QComboBox* placements = control<QComboBox>(dialog, idPlacement);
+    onCommand<QComboBox>(dialog, idPlacement, &QComboBox::activated,
                          [placements](int item) { choosePlacement(placements->itemText(item)); });
-    onCommand<QPushButton>(dialog, 1028, &QPushButton::clicked, [&dialog] { openHelpPage(dialog); });
+    onCommand<QPushButton>(dialog, idHelp, &QPushButton::clicked, [&dialog] { openHelpPage(dialog); });
     auto* help = new QShortcut(QKeySequence::HelpContents, &dialog);
     QObject::connect(help, &QShortcut::activated, &dialog, [&dialog] { openHelpPage(dialog); });
-    onCommand<QPushButton>(dialog, 1032, &QPushButton::clicked, [&dialog] {
+    onCommand<QPushButton>(dialog, idChooseFont, &QPushButton::clicked, [&dialog] {
         chooseWatermarkFont(dialog);
         refreshControls(dialog);  // also asks for the preview
     });
-    onCommand<QPushButton>(dialog, 1033, &QPushButton::clicked, [&dialog] { switchLanguage(dialog); });
+    onCommand<QPushButton>(dialog, idLanguage, &QPushButton::clicked, [&dialog] { switchLanguage(dialog); });
 }
 
 void useDroppedSource(QWidget& dialog, const QString& path)

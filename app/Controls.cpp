@@ -23,13 +23,13 @@
 namespace {
 
 struct TrackbarRange {
-    int id;
+    ControlId id;
     int minimum;
     int maximum;
 };
 
 const TrackbarRange trackbarRanges[] = {
-    {1006, -50, 50}, {1007, -50, 50}, {1008, -50, 50}, {1009, -50, 50}, {1010, 0, 255}, {1015, 8, 72},
+    {idRed, -50, 50}, {idGreen, -50, 50}, {idBlue, -50, 50}, {idBrightness, -50, 50}, {idTransparency, 0, 255}, {idFontSize, 8, 72},
 };
 
 const QStringList outputFormats = {"jpg", "gif", "png", "bmp", "tiff"};
@@ -52,14 +52,14 @@ QStringList listItems(const QComboBox* list)
     return items;
 }
 
-void setTrackbar(QWidget& dialog, int id, int position)
+void setTrackbar(QWidget& dialog, ControlId id, int position)
 {
     control<QSlider>(dialog, id)->setValue(position);
 }
 
 void selectPlacement(QWidget& dialog, int alignment)
 {
-    QComboBox* list = control<QComboBox>(dialog, 1026);
+    QComboBox* list = control<QComboBox>(dialog, idPlacement);
     const int item = list->findText(uiText(placementEntry(alignment)), Qt::MatchExactly);
     if (item >= 0)
         list->setCurrentIndex(item);
@@ -67,7 +67,7 @@ void selectPlacement(QWidget& dialog, int alignment)
 
 void selectOutputType(QWidget& dialog, const QString& outputType)
 {
-    QComboBox* list = control<QComboBox>(dialog, 1025);
+    QComboBox* list = control<QComboBox>(dialog, idOutputType);
     const int item = outputTypeItem(listItems(list), outputType);
     if (item >= 0)
         list->setCurrentIndex(item);
@@ -75,9 +75,9 @@ void selectOutputType(QWidget& dialog, const QString& outputType)
 
 void showSameAsSource(QWidget& dialog, bool sameAsSource)
 {
-    control<QCheckBox>(dialog, 1023)->setChecked(sameAsSource);
-    control<QLineEdit>(dialog, 1003)->setEnabled(!sameAsSource);
-    control<QLineEdit>(dialog, 1004)->setEnabled(!sameAsSource);
+    control<QCheckBox>(dialog, idSameAsSource)->setChecked(sameAsSource);
+    control<QLineEdit>(dialog, idWidth)->setEnabled(!sameAsSource);
+    control<QLineEdit>(dialog, idHeight)->setEnabled(!sameAsSource);
 }
 
 QString fieldText(const char (&field)[settingsTextCapacity])
@@ -93,29 +93,29 @@ void initControls(QWidget& dialog)
     dialog.setWindowIcon(QIcon(QStringLiteral(":/lumo/lumo.png")));
     for (const TrackbarRange& range : trackbarRanges)
         control<QSlider>(dialog, range.id)->setRange(range.minimum, range.maximum);
-    fillList(control<QComboBox>(dialog, 1025), QStringList{uiText(textUnchanged)} + outputFormats);
+    fillList(control<QComboBox>(dialog, idOutputType), QStringList{uiText(textUnchanged)} + outputFormats);
     QStringList placements;
     for (TextId entry : placementEntries)
         placements << uiText(entry);
-    fillList(control<QComboBox>(dialog, 1026), placements);
+    fillList(control<QComboBox>(dialog, idPlacement), placements);
 }
 
 void refreshControls(QWidget& dialog)
 {
     const Settings settings = settingsSnapshot();
-    setTrackbar(dialog, 1006, settings.redAdjust);
-    setTrackbar(dialog, 1007, settings.greenAdjust);
-    setTrackbar(dialog, 1008, settings.blueAdjust);
-    setTrackbar(dialog, 1009, settings.brightnessAdjust);
-    setTrackbar(dialog, 1010, settings.textAlpha);
-    setTrackbar(dialog, 1015, settings.fontSize);
-    control<QLineEdit>(dialog, 1003)->setText(QString::number(settings.destWidth));
-    control<QLineEdit>(dialog, 1004)->setText(QString::number(settings.destHeight));
+    setTrackbar(dialog, idRed, settings.redAdjust);
+    setTrackbar(dialog, idGreen, settings.greenAdjust);
+    setTrackbar(dialog, idBlue, settings.blueAdjust);
+    setTrackbar(dialog, idBrightness, settings.brightnessAdjust);
+    setTrackbar(dialog, idTransparency, settings.textAlpha);
+    setTrackbar(dialog, idFontSize, settings.fontSize);
+    control<QLineEdit>(dialog, idWidth)->setText(QString::number(settings.destWidth));
+    control<QLineEdit>(dialog, idHeight)->setText(QString::number(settings.destHeight));
     selectPlacement(dialog, settings.alignment);
     showSameAsSource(dialog, settings.sameAsSource == 1);
     selectOutputType(dialog, fieldText(settings.outputType));
-    control<QLineEdit>(dialog, 1011)->setText(fieldText(settings.watermarkText));
-    control<QLineEdit>(dialog, 1001)->setText(fieldText(settings.sourcePath));
+    control<QLineEdit>(dialog, idWatermarkText)->setText(fieldText(settings.watermarkText));
+    control<QLineEdit>(dialog, idSourcePath)->setText(fieldText(settings.sourcePath));
     showFontFace(dialog);
     dialog.update(swatchLeft, swatchTop, swatchWidth, swatchHeight);
     requestJob(jobControl(), false, true);
@@ -123,7 +123,7 @@ void refreshControls(QWidget& dialog)
 
 void showStatus(QWidget& dialog, const QString& text)
 {
-    QLineEdit* status = control<QLineEdit>(dialog, 1027);
+    QLineEdit* status = control<QLineEdit>(dialog, idStatus);
     status->setText(text);
     status->setCursorPosition(0);
 }
@@ -131,14 +131,14 @@ void showStatus(QWidget& dialog, const QString& text)
 void showStatusDetails(QWidget& dialog, const QString& details)
 {
     // As plain text: a file name is never read as markup.
-    control<QLineEdit>(dialog, 1027)->setToolTip(details.isEmpty() ? QString()
+    control<QLineEdit>(dialog, idStatus)->setToolTip(details.isEmpty() ? QString()
                                                                    : Qt::convertFromPlainText(details, Qt::WhiteSpaceNormal));
 }
 
 void showFontFace(QWidget& dialog)
 {
     updateFontState(nameFallbackFace);
-    control<QLineEdit>(dialog, 1029)->setText(QString::fromStdString(fontStateSnapshot().fontFaceName));
+    control<QLineEdit>(dialog, idFontFace)->setText(QString::fromStdString(fontStateSnapshot().fontFaceName));
 }
 
 std::string currentDirectoryText()

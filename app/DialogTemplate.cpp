@@ -17,42 +17,42 @@ using enum ControlKind;
 
 // The drop-down lists are given their closed height; an opened list sizes itself.
 const ControlTemplate controls[] = {
-    {1001, DisplayField, noLabel, {7, 236, 164, 12}},
-    {1002, PushButton, textOpen, {15, 218, 76, 13}},
-    {1003, Edit, noLabel, {42, 114, 40, 12}},
-    {1004, Edit, noLabel, {130, 115, 40, 12}},
-    {1005, PushButton, textConvert, {100, 218, 72, 13}},
-    {1006, Trackbar, noLabel, {53, 168, 60, 10}},
-    {1007, Trackbar, noLabel, {53, 179, 60, 10}},
-    {1008, Trackbar, noLabel, {53, 189, 60, 10}},
-    {1009, Trackbar, noLabel, {53, 199, 60, 10}},
-    {1043, Label, textRed, {12, 168, 43, 8}},
-    {1044, Label, textGreen, {12, 179, 42, 8}},
-    {1045, Label, textBlue, {12, 189, 40, 8}},
-    {1046, Label, textBrightness, {12, 200, 42, 8}},
-    {1047, Label, textWidth, {15, 115, 25, 8}},
-    {1048, Label, textHeight, {99, 116, 28, 8}},
-    {1010, Trackbar, noLabel, {72, 61, 74, 10}},
-    {1038, Label, textTransparency, {11, 62, 62, 8}},
-    {1036, GroupBox, textOutputSettings, {7, 20, 180, 193}},
-    {1011, Edit, noLabel, {59, 74, 114, 12}},
-    {1039, Label, textWatermarkTextLabel, {11, 75, 46, 8}},
-    {1012, PushButton, textDefaults, {121, 195, 62, 13}},
-    {1015, Trackbar, noLabel, {72, 50, 74, 10}},
-    {1037, Label, textFontSize, {11, 51, 63, 8}},
-    {1023, CheckBox, textSameAsSource, {19, 100, 123, 10}},
-    {1025, DropDownList, noLabel, {75, 150, 77, 12}},
-    {1026, DropDownList, noLabel, {75, 135, 77, 12}},
-    {1041, Label, textPlacementLabel, {11, 137, 64, 9}},  // up to the list, so the English label fits
-    {1042, Label, textOutputTypeLabel, {11, 151, 58, 8}},
-    {1027, StatusField, noLabel, {7, 253, 164, 12}},
-    {1028, PushButton, textHelpAndDiscuss, {50, 267, 86, 14}},
-    {1040, GroupBox, textOutputSize, {13, 88, 166, 42}},
-    {1034, Label, textSourcePicture, {245, 129, 124, 11}},
-    {1035, Label, textOutputPicture, {240, 270, 132, 12}},
-    {1032, PushButton, textChooseFont, {9, 32, 57, 14}},
-    {1029, CentredDisplayField, noLabel, {69, 33, 68, 12}},
-    {1033, PushButton, textOtherLanguage, {65, 1, 50, 14}},
+    {idSourcePath, DisplayField, noLabel, {7, 236, 164, 12}},
+    {idOpen, PushButton, textOpen, {15, 218, 76, 13}},
+    {idWidth, Edit, noLabel, {42, 114, 40, 12}},
+    {idHeight, Edit, noLabel, {130, 115, 40, 12}},
+    {idConvert, PushButton, textConvert, {100, 218, 72, 13}},
+    {idRed, Trackbar, noLabel, {53, 168, 60, 10}},
+    {idGreen, Trackbar, noLabel, {53, 179, 60, 10}},
+    {idBlue, Trackbar, noLabel, {53, 189, 60, 10}},
+    {idBrightness, Trackbar, noLabel, {53, 199, 60, 10}},
+    {idRedLabel, Label, textRed, {12, 168, 43, 8}},
+    {idGreenLabel, Label, textGreen, {12, 179, 42, 8}},
+    {idBlueLabel, Label, textBlue, {12, 189, 40, 8}},
+    {idBrightnessLabel, Label, textBrightness, {12, 200, 42, 8}},
+    {idWidthLabel, Label, textWidth, {15, 115, 25, 8}},
+    {idHeightLabel, Label, textHeight, {99, 116, 28, 8}},
+    {idTransparency, Trackbar, noLabel, {72, 61, 74, 10}},
+    {idTransparencyLabel, Label, textTransparency, {11, 62, 62, 8}},
+    {idOutputSettingsBox, GroupBox, textOutputSettings, {7, 20, 180, 193}},
+    {idWatermarkText, Edit, noLabel, {59, 74, 114, 12}},
+    {idWatermarkTextLabel, Label, textWatermarkTextLabel, {11, 75, 46, 8}},
+    {idDefaults, PushButton, textDefaults, {121, 195, 62, 13}},
+    {idFontSize, Trackbar, noLabel, {72, 50, 74, 10}},
+    {idFontSizeLabel, Label, textFontSize, {11, 51, 63, 8}},
+    {idSameAsSource, CheckBox, textSameAsSource, {19, 100, 123, 10}},
+    {idOutputType, DropDownList, noLabel, {75, 150, 77, 12}},
+    {idPlacement, DropDownList, noLabel, {75, 135, 77, 12}},
+    {idPlacementLabel, Label, textPlacementLabel, {11, 137, 64, 9}},  // up to the list, so the English label fits
+    {idOutputTypeLabel, Label, textOutputTypeLabel, {11, 151, 58, 8}},
+    {idStatus, StatusField, noLabel, {7, 253, 164, 12}},
+    {idHelp, PushButton, textHelpAndDiscuss, {50, 267, 86, 14}},
+    {idOutputSizeBox, GroupBox, textOutputSize, {13, 88, 166, 42}},
+    {idSourcePictureLabel, Label, textSourcePicture, {245, 129, 124, 11}},
+    {idOutputPictureLabel, Label, textOutputPicture, {240, 270, 132, 12}},
+    {idChooseFont, PushButton, textChooseFont, {9, 32, 57, 14}},
+    {idFontFace, CentredDisplayField, noLabel, {69, 33, 68, 12}},
+    {idLanguage, PushButton, textOtherLanguage, {65, 1, 50, 14}},
 };
 
 QLineEdit* makeLineEdit(QWidget& dialog, ControlKind kind)
@@ -139,7 +139,7 @@ void relabelControls(QWidget& dialog)
     }
 }
 
-QWidget* findControl(const QWidget& dialog, int id)
+QWidget* findControl(const QWidget& dialog, ControlId id)
 {
     return dialog.findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);
 }

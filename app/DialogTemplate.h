@@ -25,7 +25,7 @@ enum class ControlKind {
 };
 
 struct ControlTemplate {
-    int id;
+    ControlId id;
     ControlKind kind;
     std::optional<TextId> label;   // none for a control without one
     QRect units;     // x, y, width, height in dialog units
@@ -49,9 +49,9 @@ void buildDialogControls(QWidget& dialog);
 void relabelControls(QWidget& dialog);
 
 // The control with that id; null when there is none of that type.
-QWidget* findControl(const QWidget& dialog, int id);
+QWidget* findControl(const QWidget& dialog, ControlId id);
 template <class T>
-T* control(const QWidget& dialog, int id)
+T* control(const QWidget& dialog, ControlId id)
 {
     return qobject_cast<T*>(findControl(dialog, id));
 }

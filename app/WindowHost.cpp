@@ -33,7 +33,7 @@ void WindowHost::conversionEnded()
         this,
         [this] {
             if (jobControl().jobRunning.load() == 0)
-                control<QPushButton>(dialog_, 1005)->setText(startAgainText);
+                control<QPushButton>(dialog_, idConvert)->setText(startAgainText);
         },
         Qt::QueuedConnection);
 }

@@ -34,7 +34,7 @@ public:
         window_ = std::make_unique<MainDialog>();
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-        QTRY_COMPARE(lineEdit(1003)->text(), QStringLiteral("160"));
+        QTRY_COMPARE(lineEdit(idWidth)->text(), QStringLiteral("160"));
     }
 
     // Closes the window (as the close box does) and leaves the folder.
@@ -49,15 +49,15 @@ public:
 
     MainDialog& window() { return *window_; }
     template <class T>
-    T* control(int id) const
+    T* control(ControlId id) const
     {
         T* widget = ::control<T>(*window_, id);
         if (!widget)
             qFatal("no control %d of the asked kind", id);
         return widget;
     }
-    QLineEdit* lineEdit(int id) const { return control<QLineEdit>(id); }
-    QString textOf(int id) const { return control<QAbstractButton>(id)->text(); }
+    QLineEdit* lineEdit(ControlId id) const { return control<QLineEdit>(id); }
+    QString textOf(ControlId id) const { return control<QAbstractButton>(id)->text(); }
 
     // The worker's question box, once it is up.
     QMessageBox* waitForQuestion()

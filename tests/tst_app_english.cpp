@@ -60,19 +60,19 @@ private slots:
     void opensInEnglish()
     {
         startInEnglish();
-        QCOMPARE(fixture->textOf(1033), QStringLiteral("中文"));
-        QCOMPARE(fixture->textOf(1005), QStringLiteral("Convert"));
-        QCOMPARE(fixture->textOf(1002), QStringLiteral("Open"));
-        const auto* placements = fixture->control<QComboBox>(1026);
+        QCOMPARE(fixture->textOf(idLanguage), QStringLiteral("中文"));
+        QCOMPARE(fixture->textOf(idConvert), QStringLiteral("Convert"));
+        QCOMPARE(fixture->textOf(idOpen), QStringLiteral("Open"));
+        const auto* placements = fixture->control<QComboBox>(idPlacement);
         QCOMPARE(itemsOf(placements),
                  QStringList({"Bottom Right", "Top Left", "Center", "Bottom Center"}));
         QCOMPARE(placements->currentText(), QStringLiteral("Bottom Right"));
-        const auto* outputTypes = fixture->control<QComboBox>(1025);
+        const auto* outputTypes = fixture->control<QComboBox>(idOutputType);
         QCOMPARE(itemsOf(outputTypes), QStringList({"Unchanged", "jpg", "gif", "png", "bmp", "tiff"}));
         QCOMPARE(outputTypes->currentText(), QStringLiteral("Unchanged"));
-        QTRY_COMPARE(fixture->lineEdit(1011)->text(), QStringLiteral("Lumo Watermark"));
+        QTRY_COMPARE(fixture->lineEdit(idWatermarkText)->text(), QStringLiteral("Lumo Watermark"));
         QCOMPARE(settingsText(settingsSnapshot().outputType), std::string_view("Unchanged"));
-        QTRY_COMPARE(fixture->lineEdit(1027)->text(), QStringLiteral("1 Ongoing picture"));
+        QTRY_COMPARE(fixture->lineEdit(idStatus)->text(), QStringLiteral("1 Ongoing picture"));
     }
 
     void placementChoiceSetsAlignment_data()
@@ -90,7 +90,7 @@ private slots:
         QFETCH(QString, item);
         QFETCH(int, alignment);
         startInEnglish();
-        auto* list = fixture->control<QComboBox>(1026);
+        auto* list = fixture->control<QComboBox>(idPlacement);
         QTest::keyClick(list, Qt::Key_End);  // away from the default first
         while (list->currentText() != item)
             QTest::keyClick(list, Qt::Key_Up);
@@ -101,14 +101,14 @@ private slots:
     void twoSwitchesReturnToEnglish()
     {
         startInEnglish();
-        QPushButton* language = fixture->control<QPushButton>(1033);
+        QPushButton* language = fixture->control<QPushButton>(idLanguage);
         const struct {
             const char* title;
             const char* button;
             const char* status;
         } expected[] = {{"Lumo水印精灵", "English", "1 个待转换图片"}, {"Lumo Watermark", "中文", "1 Ongoing picture"}};
         for (const auto& shown : expected) {
-            fixture->lineEdit(1011)->setText(QStringLiteral("changed"));
+            fixture->lineEdit(idWatermarkText)->setText(QStringLiteral("changed"));
             updateSettings([](Settings& settings) {
                 settings.destWidth = 33;
                 settings.destHeight = 44;
@@ -116,13 +116,13 @@ private slots:
             QTest::mouseClick(language, Qt::LeftButton);
             QCOMPARE(fixture->window().windowTitle(), QString::fromUtf8(shown.title));
             QCOMPARE(language->text(), QString::fromUtf8(shown.button));
-            QCOMPARE(fixture->lineEdit(1011)->text(), QString::fromUtf8(shown.title));
-            QCOMPARE(fixture->lineEdit(1003)->text(), QStringLiteral("160"));
-            QCOMPARE(fixture->lineEdit(1004)->text(), QStringLiteral("120"));
-            QCOMPARE(fixture->lineEdit(1027)->text(), QString::fromUtf8(shown.status));
-            QCOMPARE(fixture->textOf(1005), uiText(textConvert));
+            QCOMPARE(fixture->lineEdit(idWatermarkText)->text(), QString::fromUtf8(shown.title));
+            QCOMPARE(fixture->lineEdit(idWidth)->text(), QStringLiteral("160"));
+            QCOMPARE(fixture->lineEdit(idHeight)->text(), QStringLiteral("120"));
+            QCOMPARE(fixture->lineEdit(idStatus)->text(), QString::fromUtf8(shown.status));
+            QCOMPARE(fixture->textOf(idConvert), uiText(textConvert));
         }
-        QTRY_COMPARE(fixture->lineEdit(1027)->text(), QStringLiteral("1 Ongoing picture"));
+        QTRY_COMPARE(fixture->lineEdit(idStatus)->text(), QStringLiteral("1 Ongoing picture"));
     }
 };
 

@@ -188,11 +188,11 @@ private slots:
         fixture->start();
         QCOMPARE(fileBytes(fixture->path("Demo.jpg")), fileBytes(":/lumo/Demo.jpg"));
         QVERIFY(!fileBytes(":/lumo/Demo.jpg").isEmpty());
-        QCOMPARE(fixture->lineEdit(1001)->text(), QDir::currentPath() + "/Demo.jpg");
+        QCOMPARE(fixture->lineEdit(idSourcePath)->text(), QDir::currentPath() + "/Demo.jpg");
         QCOMPARE(fixture->window().windowTitle(), QStringLiteral("Lumo水印精灵"));
-        QCOMPARE(fixture->textOf(1033), QStringLiteral("English"));
-        QCOMPARE(fixture->textOf(1005), QStringLiteral("开始转换"));
-        QTRY_COMPARE(fixture->lineEdit(1027)->text(), QStringLiteral("1 个待转换图片"));
+        QCOMPARE(fixture->textOf(idLanguage), QStringLiteral("English"));
+        QCOMPARE(fixture->textOf(idConvert), QStringLiteral("开始转换"));
+        QTRY_COMPARE(fixture->lineEdit(idStatus)->text(), QStringLiteral("1 个待转换图片"));
     }
 
     void existingDemoPictureIsKept()
@@ -203,7 +203,7 @@ private slots:
         demo.close();
         fixture->start();
         QCOMPARE(fileBytes(fixture->path("Demo.jpg")), QByteArray("not a picture of ours"));
-        QCOMPARE(fixture->lineEdit(1001)->text(), QDir::currentPath() + "/Demo.jpg");
+        QCOMPARE(fixture->lineEdit(idSourcePath)->text(), QDir::currentPath() + "/Demo.jpg");
     }
 
     void storedSettingsGiveDefaultsButTheColour()
@@ -218,9 +218,9 @@ private slots:
         const Settings settings = settingsSnapshot();
         QCOMPARE(settings.destWidth, 160);
         QCOMPARE(settings.textColor, 0x000000FFu);
-        QCOMPARE(fixture->lineEdit(1003)->text(), QStringLiteral("160"));
-        QCOMPARE(fixture->lineEdit(1011)->text(), QStringLiteral("Lumo水印精灵"));
-        QCOMPARE(fixture->lineEdit(1001)->text(), QDir::currentPath() + "/Demo.jpg");
+        QCOMPARE(fixture->lineEdit(idWidth)->text(), QStringLiteral("160"));
+        QCOMPARE(fixture->lineEdit(idWatermarkText)->text(), QStringLiteral("Lumo水印精灵"));
+        QCOMPARE(fixture->lineEdit(idSourcePath)->text(), QDir::currentPath() + "/Demo.jpg");
         const QImage shown = fixture->window().grab().toImage();
         QCOMPARE(shown.pixelColor(swatchLeft + 25, swatchTop + 15), QColor(Qt::red));
     }
@@ -266,7 +266,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, alignment);
         fixture->start();
-        auto* list = fixture->control<QComboBox>(1026);
+        auto* list = fixture->control<QComboBox>(idPlacement);
         QCOMPARE(list->currentText(), QStringLiteral("右下角"));
         for (int step = 0; step < item; ++step)
             QTest::keyClick(list, Qt::Key_Down);
@@ -279,7 +279,7 @@ private slots:
     void outputTypeChoiceIsStored()
     {
         fixture->start();
-        auto* list = fixture->control<QComboBox>(1025);
+        auto* list = fixture->control<QComboBox>(idOutputType);
         QTest::keyClick(list, Qt::Key_End);
         QCOMPARE(settingsText(settingsSnapshot().outputType), std::string_view("tiff"));
     }
@@ -302,8 +302,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(int, stored);
         fixture->start();
-        QTest::mouseClick(fixture->control<QCheckBox>(1023), Qt::LeftButton);
-        for (int id : {1003, 1004}) {
+        QTest::mouseClick(fixture->control<QCheckBox>(idSameAsSource), Qt::LeftButton);
+        for (ControlId id : {idWidth, idHeight}) {
             QLineEdit* edit = fixture->lineEdit(id);
             QVERIFY(edit->isEnabled());
             edit->selectAll();
@@ -318,26 +318,26 @@ private slots:
     void sameSizeBoxTogglesTheEdits()
     {
         fixture->start();
-        auto* box = fixture->control<QCheckBox>(1023);
+        auto* box = fixture->control<QCheckBox>(idSameAsSource);
         QVERIFY(box->isChecked());
-        QVERIFY(!fixture->lineEdit(1003)->isEnabled());
+        QVERIFY(!fixture->lineEdit(idWidth)->isEnabled());
         QTest::mouseClick(box, Qt::LeftButton);
         QCOMPARE(settingsSnapshot().sameAsSource, 0);
-        QVERIFY(fixture->lineEdit(1003)->isEnabled() && fixture->lineEdit(1004)->isEnabled());
+        QVERIFY(fixture->lineEdit(idWidth)->isEnabled() && fixture->lineEdit(idHeight)->isEnabled());
         QTest::mouseClick(box, Qt::LeftButton);
         QCOMPARE(settingsSnapshot().sameAsSource, 1);
-        QVERIFY(!fixture->lineEdit(1003)->isEnabled() && !fixture->lineEdit(1004)->isEnabled());
+        QVERIFY(!fixture->lineEdit(idWidth)->isEnabled() && !fixture->lineEdit(idHeight)->isEnabled());
     }
 
     void trackbarsStoreTheirPositions()
     {
         fixture->start();
-        auto* red = fixture->control<QSlider>(1006);
+        auto* red = fixture->control<QSlider>(idRed);
         QTest::keyClick(red, Qt::Key_Right);
         QCOMPARE(settingsSnapshot().redAdjust, 1);
         QTest::keyClick(red, Qt::Key_End);
         QCOMPARE(settingsSnapshot().redAdjust, 50);
-        auto* size = fixture->control<QSlider>(1015);
+        auto* size = fixture->control<QSlider>(idFontSize);
         QTest::keyClick(size, Qt::Key_Home);
         QCOMPARE(settingsSnapshot().fontSize, 8);
     }
@@ -349,25 +349,25 @@ private slots:
         const QPoint inDestination(600, 300);
         QTRY_VERIFY(fixture->window().grab().toImage().pixelColor(inDestination) != QColor(Qt::white));
         const QColor before = fixture->window().grab().toImage().pixelColor(inDestination);
-        QTest::keyClick(fixture->control<QSlider>(1008), Qt::Key_End);
+        QTest::keyClick(fixture->control<QSlider>(idBlue), Qt::Key_End);
         QTRY_VERIFY(fixture->window().grab().toImage().pixelColor(inDestination).blue() > before.blue() + 40);
     }
 
     void defaultsButtonRestoresSettings()
     {
         fixture->start();
-        QTest::keyClick(fixture->control<QSlider>(1006), Qt::Key_End);
-        fixture->lineEdit(1011)->setText(QStringLiteral("另一段文字"));
-        QTest::mouseClick(fixture->control<QPushButton>(1012), Qt::LeftButton);
+        QTest::keyClick(fixture->control<QSlider>(idRed), Qt::Key_End);
+        fixture->lineEdit(idWatermarkText)->setText(QStringLiteral("另一段文字"));
+        QTest::mouseClick(fixture->control<QPushButton>(idDefaults), Qt::LeftButton);
         QCOMPARE(settingsSnapshot().redAdjust, 0);
-        QTRY_COMPARE(fixture->lineEdit(1011)->text(), QStringLiteral("Lumo水印精灵"));
-        QCOMPARE(fixture->control<QSlider>(1006)->value(), 0);
+        QTRY_COMPARE(fixture->lineEdit(idWatermarkText)->text(), QStringLiteral("Lumo水印精灵"));
+        QCOMPARE(fixture->control<QSlider>(idRed)->value(), 0);
     }
 
     void startThenStop()
     {
         fixture->start();
-        QPushButton* button = fixture->control<QPushButton>(1005);
+        QPushButton* button = fixture->control<QPushButton>(idConvert);
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(button->text(), QStringLiteral("停止"));
         QCOMPARE(jobControl().jobRunning.load(), 1);
@@ -399,8 +399,8 @@ private slots:
             QVERIFY(blocker.open(QIODevice::WriteOnly));
         }
         dropPaths(fixture->window(), {source});
-        QTRY_COMPARE(fixture->lineEdit(1027)->text(), blocked ? QStringLiteral("1 个待转换图片") : QStringLiteral("0 个待转换图片"));
-        QPushButton* button = fixture->control<QPushButton>(1005);
+        QTRY_COMPARE(fixture->lineEdit(idStatus)->text(), blocked ? QStringLiteral("1 个待转换图片") : QStringLiteral("0 个待转换图片"));
+        QPushButton* button = fixture->control<QPushButton>(idConvert);
         for (int press = 0; press < 100; ++press) {
             QTest::mouseClick(button, Qt::LeftButton);
             QTRY_COMPARE(button->text(), QStringLiteral("Start"));
@@ -411,13 +411,13 @@ private slots:
     void conversionWritesConvertedFolder()
     {
         fixture->start();
-        QTest::mouseClick(fixture->control<QPushButton>(1005), Qt::LeftButton);
+        QTest::mouseClick(fixture->control<QPushButton>(idConvert), Qt::LeftButton);
         QMessageBox* question = fixture->waitForQuestion();
         QVERIFY(question);
         QVERIFY(question->text().startsWith(uiText(textGoToOutputQuestion)));
         QCOMPARE(question->windowTitle(), uiText(textConvertComplete));
         question->button(QMessageBox::No)->click();
-        QTRY_COMPARE(fixture->textOf(1005), QStringLiteral("Start"));
+        QTRY_COMPARE(fixture->textOf(idConvert), QStringLiteral("Start"));
         QVERIFY(QFileInfo(fixture->path("converted/Demo.jpg")).isFile());
         QCOMPARE(jobControl().jobRunning.load(), 0);
     }
@@ -436,8 +436,8 @@ private slots:
         damaged.write("not a picture at all");
         damaged.close();
         dropPaths(fixture->window(), {source});
-        QTRY_COMPARE(fixture->lineEdit(1027)->text(), QStringLiteral("2 个待转换图片"));
-        QPushButton* start = fixture->control<QPushButton>(1005);
+        QTRY_COMPARE(fixture->lineEdit(idStatus)->text(), QStringLiteral("2 个待转换图片"));
+        QPushButton* start = fixture->control<QPushButton>(idConvert);
         QTest::mouseClick(start, Qt::LeftButton);
 
         QMessageBox* question = fixture->waitForQuestion();
@@ -456,10 +456,10 @@ private slots:
         QCOMPARE(details->text(), QStringLiteral("显示详细信息..."));
         details->click();
         QTRY_COMPARE(details->text(), QStringLiteral("隐藏详细信息..."));
-        QLineEdit* status = fixture->lineEdit(1027);
+        QLineEdit* status = fixture->lineEdit(idStatus);
         QVERIFY2(status->toolTip().contains(QStringLiteral("b&lt;i&gt;.jpg: 不是图片: ")), qPrintable(status->toolTip()));
         question->button(QMessageBox::No)->click();
-        QTRY_COMPARE(fixture->textOf(1005), QStringLiteral("Start"));
+        QTRY_COMPARE(fixture->textOf(idConvert), QStringLiteral("Start"));
         QVERIFY(!status->toolTip().isEmpty());
 
         QTest::mouseClick(start, Qt::LeftButton);
@@ -475,7 +475,7 @@ private slots:
     void closingWhileAskedEndsTheWorker()
     {
         fixture->start();
-        QTest::mouseClick(fixture->control<QPushButton>(1005), Qt::LeftButton);
+        QTest::mouseClick(fixture->control<QPushButton>(idConvert), Qt::LeftButton);
         QVERIFY(fixture->waitForQuestion());
         QTest::keyClick(&fixture->window(), Qt::Key_Escape);
         QVERIFY(fixture->window().isVisible());
@@ -485,21 +485,21 @@ private slots:
 
     void closingSavesSettings_data()
     {
-        QTest::addColumn<int>("focus");
+        QTest::addColumn<ControlId>("focus");
         QTest::addColumn<int>("key");
-        QTest::newRow("close box") << 0 << 0;
-        QTest::newRow("escape") << 1011 << int(Qt::Key_Escape);
-        QTest::newRow("enter in an edit") << 1011 << int(Qt::Key_Return);
-        QTest::newRow("enter in a list") << 1026 << int(Qt::Key_Enter);
+        QTest::newRow("close box") << ControlId{} << 0;  // no key, so no focus
+        QTest::newRow("escape") << idWatermarkText << int(Qt::Key_Escape);
+        QTest::newRow("enter in an edit") << idWatermarkText << int(Qt::Key_Return);
+        QTest::newRow("enter in a list") << idPlacement << int(Qt::Key_Enter);
     }
 
     void closingSavesSettings()
     {
-        QFETCH(int, focus);
+        QFETCH(ControlId, focus);
         QFETCH(int, key);
         fixture->start();
         MainDialog& window = fixture->window();
-        QTest::keyClick(fixture->control<QSlider>(1007), Qt::Key_PageUp);
+        QTest::keyClick(fixture->control<QSlider>(idGreen), Qt::Key_PageUp);
         if (key == 0) {
             window.close();
         } else {
@@ -510,14 +510,14 @@ private slots:
         QCOMPARE(saved.size(), qsizetype(3120));
         Settings settings{};
         std::memcpy(&settings, saved.constData(), sizeof settings);
-        QCOMPARE(settings.greenAdjust, fixture->control<QSlider>(1007)->value());
+        QCOMPARE(settings.greenAdjust, fixture->control<QSlider>(idGreen)->value());
         QVERIFY(settings.greenAdjust != 0);
     }
 
     void enterOnAButtonPressesIt()
     {
         fixture->start();
-        QPushButton* language = fixture->control<QPushButton>(1033);
+        QPushButton* language = fixture->control<QPushButton>(idLanguage);
         QTest::keyClick(language, Qt::Key_Return);
         QVERIFY(fixture->window().isVisible());
         QCOMPARE(fixture->window().windowTitle(), QStringLiteral("Lumo Watermark"));
@@ -530,11 +530,11 @@ private slots:
         PageRecorder recorder;
         QDesktopServices::setUrlHandler("file", &recorder, "open");
         fixture->start();
-        QTest::mouseClick(fixture->control<QPushButton>(1028), Qt::LeftButton);
-        QTest::mouseClick(fixture->control<QPushButton>(1033), Qt::LeftButton);
+        QTest::mouseClick(fixture->control<QPushButton>(idHelp), Qt::LeftButton);
+        QTest::mouseClick(fixture->control<QPushButton>(idLanguage), Qt::LeftButton);
         fixture->window().activateWindow();
         const bool active = QTest::qWaitForWindowActive(&fixture->window());
-        QTest::keyClick(fixture->control<QPushButton>(1033), Qt::Key_F1);
+        QTest::keyClick(fixture->control<QPushButton>(idLanguage), Qt::Key_F1);
         QDesktopServices::unsetUrlHandler("file");
         QVERIFY(active);
         const QString pages = QCoreApplication::applicationDirPath() + "/doc/";
@@ -575,7 +575,7 @@ private slots:
     void desktopWithoutProgramSaysSo()
     {
         fixture->start();
-        QTest::mouseClick(fixture->control<QPushButton>(1028), Qt::LeftButton);
+        QTest::mouseClick(fixture->control<QPushButton>(idHelp), Qt::LeftButton);
         const QString page = QCoreApplication::applicationDirPath() + "/doc/watermark.htm";
         QMessageBox* told = visibleMessage(fixture->window(), page);
         QVERIFY(told);
@@ -583,7 +583,7 @@ private slots:
         QCOMPARE(told->button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
         told->button(QMessageBox::Ok)->click();
 
-        QTest::mouseClick(fixture->control<QPushButton>(1005), Qt::LeftButton);
+        QTest::mouseClick(fixture->control<QPushButton>(idConvert), Qt::LeftButton);
         QMessageBox* question = fixture->waitForQuestion();
         QVERIFY(question);
         question->button(QMessageBox::Yes)->click();
@@ -619,7 +619,7 @@ private slots:
         QFETCH(int, trackbar);
         fixture->start();
         if (startKey)
-            QTest::keyClick(fixture->control<QSlider>(1015), Qt::Key(startKey));
+            QTest::keyClick(fixture->control<QSlider>(idFontSize), Qt::Key(startKey));
         QString openedAtSize;
         onNextModalDialog([&](QWidget* chooser) {
             auto* sizes = chooser->findChild<QComboBox*>("size");
@@ -630,12 +630,12 @@ private slots:
             chooser->findChild<QComboBox*>("colour")->setCurrentIndex(9);  // red
             clickOk(chooser, true);
         });
-        QTest::mouseClick(fixture->control<QPushButton>(1032), Qt::LeftButton);
+        QTest::mouseClick(fixture->control<QPushButton>(idChooseFont), Qt::LeftButton);
         QCOMPARE(openedAtSize, openedAt);
-        QCOMPARE(fixture->lineEdit(1029)->text(), QStringLiteral("DejaVu Sans"));
+        QCOMPARE(fixture->lineEdit(idFontFace)->text(), QStringLiteral("DejaVu Sans"));
         QCOMPARE(fontStateSnapshot().fontFaceName, std::string("DejaVu Sans"));
         QVERIFY(fontStateSnapshot().chooserOpened);
-        QCOMPARE(fixture->control<QSlider>(1015)->value(), trackbar);
+        QCOMPARE(fixture->control<QSlider>(idFontSize)->value(), trackbar);
         const Settings settings = settingsSnapshot();
         QCOMPARE(settings.fontSize, fontSize);
         QCOMPARE(settings.textColor, 0x000000FFu);
@@ -661,7 +661,7 @@ private slots:
             chooser->findChild<QComboBox*>("size")->setEditText("30");
             clickOk(chooser, false);
         });
-        QTest::mouseClick(fixture->control<QPushButton>(1032), Qt::LeftButton);
+        QTest::mouseClick(fixture->control<QPushButton>(idChooseFont), Qt::LeftButton);
         QCOMPARE(openedAtFace, QFontInfo(QFont("WenQuanYi Zen Hei")).family());
         QCOMPARE(openedAtColour, QStringLiteral("蓝色"));
         const Settings after = settingsSnapshot();
@@ -674,12 +674,12 @@ private slots:
     void refreshKeepsNegativeSize()
     {
         fixture->start();
-        QTest::mouseClick(fixture->control<QCheckBox>(1023), Qt::LeftButton);
-        QLineEdit* width = fixture->lineEdit(1003);
+        QTest::mouseClick(fixture->control<QCheckBox>(idSameAsSource), Qt::LeftButton);
+        QLineEdit* width = fixture->lineEdit(idWidth);
         width->selectAll();
         QTest::keyClicks(width, "-5");
         onNextModalDialog([](QWidget* chooser) { clickOk(chooser, false); });
-        QTest::mouseClick(fixture->control<QPushButton>(1032), Qt::LeftButton);  // refreshes afterwards
+        QTest::mouseClick(fixture->control<QPushButton>(idChooseFont), Qt::LeftButton);  // refreshes afterwards
         QCOMPARE(width->text(), QStringLiteral("-5"));
         QCOMPARE(settingsSnapshot().destWidth, -5);
     }
@@ -695,13 +695,13 @@ private slots:
             tree->setCurrentIndex(model->index(photos));
             clickOk(chooser, true);
         });
-        QTest::mouseClick(fixture->control<QPushButton>(1002), Qt::LeftButton);
+        QTest::mouseClick(fixture->control<QPushButton>(idOpen), Qt::LeftButton);
         QCOMPARE(sourcePathSetting(), photos);
-        QCOMPARE(fixture->lineEdit(1001)->text(), photos);
-        QTRY_COMPARE(fixture->lineEdit(1027)->text(), QStringLiteral("0 个待转换图片"));
+        QCOMPARE(fixture->lineEdit(idSourcePath)->text(), photos);
+        QTRY_COMPARE(fixture->lineEdit(idStatus)->text(), QStringLiteral("0 个待转换图片"));
 
         onNextModalDialog([](QWidget* chooser) { clickOk(chooser, false); });
-        QTest::mouseClick(fixture->control<QPushButton>(1002), Qt::LeftButton);
+        QTest::mouseClick(fixture->control<QPushButton>(idOpen), Qt::LeftButton);
         QCOMPARE(sourcePathSetting(), photos);
     }
 
@@ -720,7 +720,7 @@ private slots:
             emit model->layoutChanged();  // as when a folder's sorted listing arrives
             clickOk(chooser, true);
         });
-        QTest::mouseClick(fixture->control<QPushButton>(1002), Qt::LeftButton);
+        QTest::mouseClick(fixture->control<QPushButton>(idOpen), Qt::LeftButton);
         QCOMPARE(openedAt, demo);
         QCOMPARE(sourcePathSetting(), fixture->folder());
     }
@@ -771,7 +771,7 @@ private slots:
             topAfterArrival = chooser.topPath();
             clickOk(dialog, true);
         });
-        QTest::mouseClick(fixture->control<QPushButton>(1002), Qt::LeftButton);
+        QTest::mouseClick(fixture->control<QPushButton>(idOpen), Qt::LeftButton);
         QVERIFY(listed && arrived);
         QCOMPARE(openedAt, folder + "/Demo.jpg");
         QVERIFY2(scrolledTop.startsWith(folder + "/a"), qPrintable(scrolledTop));
@@ -805,7 +805,7 @@ private slots:
             if (dialog->isVisible())
                 clickOk(dialog, false);
         });
-        QTest::mouseClick(fixture->control<QPushButton>(1002), Qt::LeftButton);
+        QTest::mouseClick(fixture->control<QPushButton>(idOpen), Qt::LeftButton);
         QVERIFY(stayedOpen);
         QCOMPARE(missingMessage, QStringLiteral("没有这个文件或目录：") + photos + "/missing");
         QCOMPARE(selected, photos);
@@ -829,7 +829,7 @@ private slots:
             picturesAtTop = QTest::qWaitFor([&] { return chooser.topPath() == home + "/Pictures"; });
             clickOk(dialog, true);
         });
-        QTest::mouseClick(fixture->control<QPushButton>(1002), Qt::LeftButton);
+        QTest::mouseClick(fixture->control<QPushButton>(idOpen), Qt::LeftButton);
         QCOMPARE(atHome, home);
         QVERIFY(picturesAtTop);
         QCOMPARE(sourcePathSetting(), home + "/Pictures");
@@ -856,7 +856,7 @@ private slots:
         QFETCH(bool, adopted);
         fixture->start();
         // The start-up listing must not land after the refusal and replace it.
-        QTRY_COMPARE(fixture->lineEdit(1027)->text(), QStringLiteral("1 个待转换图片"));
+        QTRY_COMPARE(fixture->lineEdit(idStatus)->text(), QStringLiteral("1 个待转换图片"));
         const QString path = QDir::currentPath() + "/chosen.jpg";
         if (kind == "text")
             writeFile(path, "cmake_minimum_required(VERSION 3.25)\n");
@@ -877,16 +877,16 @@ private slots:
                 chooser.tree->setCurrentIndex(chooser.model->index(path));
                 clickOk(dialog, true);
             });
-            QTest::mouseClick(fixture->control<QPushButton>(1002), Qt::LeftButton);
+            QTest::mouseClick(fixture->control<QPushButton>(idOpen), Qt::LeftButton);
         }
         QVERIFY(listed);
         QCOMPARE(sourcePathSetting(), adopted ? path : before);
-        QCOMPARE(fixture->lineEdit(1001)->text(), adopted ? path : before);
+        QCOMPARE(fixture->lineEdit(idSourcePath)->text(), adopted ? path : before);
         const QString status = adopted ? QStringLiteral("1 个待转换图片")
                                        : QStringLiteral("不是可以转换的图片，也不是目录： ") + path;
-        QTRY_COMPARE(fixture->lineEdit(1027)->text(), status);
+        QTRY_COMPARE(fixture->lineEdit(idStatus)->text(), status);
         QTest::qWait(100);  // no listing comes after to replace it
-        QCOMPARE(fixture->lineEdit(1027)->text(), status);
+        QCOMPARE(fixture->lineEdit(idStatus)->text(), status);
     }
 
     void droppedPathBecomesTheSource_data()
@@ -906,9 +906,9 @@ private slots:
         const QString before = sourcePathSetting();
         dropPaths(fixture->window(), {first, fixture->path("b.jpg"), fixture->path("c.jpg")});
         QCOMPARE(sourcePathSetting(), adopted ? first : before);
-        QCOMPARE(fixture->lineEdit(1001)->text(), adopted ? first : before);
+        QCOMPARE(fixture->lineEdit(idSourcePath)->text(), adopted ? first : before);
         if (!adopted)
-            QCOMPARE(fixture->lineEdit(1027)->text(), uiText(textPathTooLong) + ' ' + first);
+            QCOMPARE(fixture->lineEdit(idStatus)->text(), uiText(textPathTooLong) + ' ' + first);
     }
 };
 
