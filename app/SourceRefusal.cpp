@@ -31,9 +31,9 @@ QString sourceRefusal(const QString& path)
         return refusal(textCannotReadSource, path);
     // A picture whose header lies beyond what is read here is taken; its
     // conversion then tells what is wrong with it.
-    switch (readPictureInfo(file.read(headerBytes)).failure) {
-    case PictureFailure::NotAPicture:
-    case PictureFailure::Unsupported:
+    switch (readPictureInfo(file.read(headerBytes)).failure.kind) {
+    case FailureKind::NotAPicture:
+    case FailureKind::Unsupported:
         return refusal(textNeitherPictureNorFolder, path);
     default:
         return {};

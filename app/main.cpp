@@ -1,12 +1,12 @@
 #include "app/DemoPicture.h"
 #include "app/MainDialog.h"
-#include "imaging/LibraryMessages.h"
+#include "imaging/PictureProcess.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
-    routeLibraryMessages();
+    preparePictureProcess();
     QApplication application(argc, argv);
     writeDemoPicture();
     MainDialog dialog;

@@ -2,6 +2,7 @@
 
 #include "cli/Console.h"
 #include "cli/QuotedName.h"
+#include "imaging/FailureText.h"
 #include "imaging/PicturePipeline.h"
 #include "settings/UiText.h"
 
@@ -83,7 +84,7 @@ void reportFinished(Progress& progress, const PictureOutcome& outcome, const std
     QString line = prefix + quotedName(outcome.sourcePath);
     const bool notable = outcome.failed() || !renamedOutput.empty();
     if (outcome.failed())
-        line += QStringLiteral(": ") + outcome.reason;
+        line += QStringLiteral(": ") + failureText(outcome.failure);
     else if (!renamedOutput.empty())
         line += QStringLiteral(": ") + uiText(textRenamed).arg(quotedName(renamedOutput));
     if (progress.bar) {

@@ -2,7 +2,7 @@
 #include "cli/BatchOptions.h"
 #include "cli/BatchRun.h"
 #include "cli/Console.h"
-#include "imaging/LibraryMessages.h"
+#include "imaging/PictureProcess.h"
 #include "settings/UiText.h"
 
 #include <QGuiApplication>
@@ -58,7 +58,7 @@ int main(int argc, char** argv)
 {
     keepLargeBuffersForReuse();
     qInstallMessageHandler(dropQtChatter);
-    routeLibraryMessages();
+    preparePictureProcess();
     runOffscreenWithoutDisplay();
     QGuiApplication application(argc, argv);
     chooseInterfaceLanguage();

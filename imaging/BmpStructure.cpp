@@ -41,22 +41,27 @@ bool isOtherBmpHeader(quint32 size)
     return size >= 16 && size <= largestHeaderSize;
 }
 
-PictureProblem damaged(const QString& reason)
+Failure damaged(FailureDetail detail)
 {
-    return {PictureFailure::Damaged, reason};
+    return {FailureKind::Damaged, detail, {}};
 }
 
-PictureProblem headerProblem(const ByteReader& reader)
+Failure unsupported(FailureDetail detail, const QStringList& args = {})
+{
+    return {FailureKind::Unsupported, detail, args};
+}
+
+Failure headerProblem(const ByteReader& reader)
 {
     if (reader.data.size() < fileHeaderSize + 4)
-        return damaged(QStringLiteral("the file ends inside its header"));
+        return damaged(FailureDetail::EndsInsideHeader);
     const quint32 size = reader.u32(14);
     if (isOtherBmpHeader(size) && !isReadableHeader(size))
-        return {PictureFailure::Unsupported, QStringLiteral("BMP with a %1-byte header").arg(size)};
+        return unsupported(FailureDetail::BmpHeaderSize, {QString::number(size)});
     if (!isReadableHeader(size))
-        return {PictureFailure::NotAPicture, QStringLiteral("not a picture in a known format")};
+        return {FailureKind::NotAPicture, FailureDetail::UnknownFormat, {}};
     if (reader.data.size() < fileHeaderSize + qint64(size))
-        return damaged(QStringLiteral("the file ends inside its header"));
+        return damaged(FailureDetail::EndsInsideHeader);
     return {};
 }
 
@@ -80,32 +85,35 @@ BmpHeader readHeader(const ByteReader& reader)
     return header;
 }
 
-QString compressionName(quint32 compression)
+// A compression this reader does not take at bits per pixel. A compression
+// named in words has its own detail, so that the words are translated.
+Failure unsupportedCompression(quint32 compression, int bits)
 {
+    const QString bitsText = QString::number(bits);
     switch (compression) {
-    case rle8: return QStringLiteral("RLE8");
-    case rle4: return QStringLiteral("RLE4");
-    case bitfields: return QStringLiteral("bit fields");
-    case 4: return QStringLiteral("JPEG or RLE24");
-    case 5: return QStringLiteral("PNG");
-    case 6: return QStringLiteral("bit fields with alpha");
-    default: return QString::number(compression);
+    case rle8: return unsupported(FailureDetail::BmpCompressedAsAt, {QStringLiteral("RLE8"), bitsText});
+    case rle4: return unsupported(FailureDetail::BmpCompressedAsAt, {QStringLiteral("RLE4"), bitsText});
+    case bitfields: return unsupported(FailureDetail::BmpBitFieldsAt, {bitsText});
+    case 6: return unsupported(FailureDetail::BmpBitFieldsWithAlphaAt, {bitsText});
+    default: return unsupported(FailureDetail::BmpCompressedAsAt, {QString::number(compression), bitsText});
     }
 }
 
-PictureProblem unsupportedVariant(const BmpHeader& header)
+Failure unsupportedVariant(const BmpHeader& header)
 {
     const int bits = header.bitsPerPixel;
-    if (header.compression == 4 || header.compression == 5)   // a whole JPEG or PNG inside, or OS/2's RLE24
-        return {PictureFailure::Unsupported, QStringLiteral("BMP compressed as %1").arg(compressionName(header.compression))};
+    // A whole JPEG or PNG inside, or OS/2's RLE24.
+    if (header.compression == 4)
+        return unsupported(FailureDetail::BmpCompressedAsJpegOrRle24);
+    if (header.compression == 5)
+        return unsupported(FailureDetail::BmpCompressedAs, {QStringLiteral("PNG")});
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-        return {PictureFailure::Unsupported, QStringLiteral("BMP with %1 bits per pixel").arg(bits)};
+        return unsupported(FailureDetail::BmpBitsPerPixel, {QString::number(bits)});
     const quint32 compression = header.compression;
     const bool readable = compression == uncompressed || (compression == rle4 && bits == 4)
         || (compression == rle8 && bits == 8) || (compression == bitfields && (bits == 16 || bits == 32));
     if (!readable)
-        return {PictureFailure::Unsupported,
-                QStringLiteral("BMP compressed as %1 at %2 bits per pixel").arg(compressionName(compression)).arg(bits)};
+        return unsupportedCompression(compression, bits);
     return {};
 }
 
@@ -129,7 +137,7 @@ bool isNarrowContiguousMask(quint32 mask)
 
 // Qt's reader takes each masked channel as an 8-bit value: a wider channel
 // comes out as garbage.
-PictureProblem maskProblem(const ByteReader& reader, const BmpHeader& header)
+Failure maskProblem(const ByteReader& reader, const BmpHeader& header)
 {
     if (header.compression != bitfields)
         return {};
@@ -137,19 +145,19 @@ PictureProblem maskProblem(const ByteReader& reader, const BmpHeader& header)
     const qint64 at = inHeader ? 54 : fileHeaderSize + header.headerSize;
     const int count = inHeader ? 4 : 3;
     if (at + 4 * count > reader.data.size())
-        return damaged(QStringLiteral("the file ends inside its colour masks"));
+        return damaged(FailureDetail::EndsInsideColourMasks);
     for (int index = 0; index < count; ++index) {
         if (!isNarrowContiguousMask(reader.u32(at + 4 * index)))
-            return {PictureFailure::Unsupported, QStringLiteral("BMP with colour channels wider than 8 bits")};
+            return unsupported(FailureDetail::BmpWideChannels);
     }
     return {};
 }
 
-PictureProblem checkRows(const BmpHeader& header, qint64 fileSize)
+Failure checkRows(const BmpHeader& header, qint64 fileSize)
 {
     const qint64 stride = (header.width * header.bitsPerPixel + 31) / 32 * 4;
     if (header.dataOffset + stride * qAbs(header.height) > fileSize)
-        return damaged(QStringLiteral("the file ends before the last row of pixels"));
+        return damaged(FailureDetail::EndsBeforeLastRow);
     return {};
 }
 
@@ -164,11 +172,11 @@ public:
     {
     }
 
-    PictureProblem walk()
+    Failure walk()
     {
         while (true) {
             if (!has(2))
-                return y >= height ? PictureProblem() : endsEarly();
+                return y >= height ? Failure() : endsEarly();
             const int count = take();
             const int code = take();
             if (count > 0) {
@@ -219,8 +227,8 @@ private:
     // Literal pixels are padded to a whole number of 16-bit words.
     qint64 literalBytes(qint64 count) const { return nibbles ? (count + 3) / 4 * 2 : (count + 1) / 2 * 2; }
 
-    static PictureProblem endsEarly() { return damaged(QStringLiteral("the compressed pixels end early")); }
-    static PictureProblem outside() { return damaged(QStringLiteral("the compressed pixels reach outside the picture")); }
+    static Failure endsEarly() { return damaged(FailureDetail::CompressedPixelsEndEarly); }
+    static Failure outside() { return damaged(FailureDetail::CompressedPixelsOutside); }
 };
 
 } // namespace
@@ -228,33 +236,33 @@ private:
 BmpDeclaration bmpDeclaration(QByteArrayView bmp)
 {
     const ByteReader reader{bmp};
-    const PictureProblem problem = headerProblem(reader);
-    if (!problem.ok())
+    const Failure problem = headerProblem(reader);
+    if (problem.failed())
         return {problem};
     const BmpHeader header = readHeader(reader);
     return {{}, header.width, qAbs(header.height)};
 }
 
-PictureProblem bmpStructureProblem(QByteArrayView bmp)
+Failure bmpStructureProblem(QByteArrayView bmp)
 {
     const ByteReader reader{bmp};
-    const PictureProblem problem = headerProblem(reader);
-    if (!problem.ok())
+    const Failure problem = headerProblem(reader);
+    if (problem.failed())
         return problem;
     const BmpHeader header = readHeader(reader);
-    const PictureProblem unsupported = unsupportedVariant(header);
-    if (!unsupported.ok())
-        return unsupported;
+    const Failure variant = unsupportedVariant(header);
+    if (variant.failed())
+        return variant;
     if (header.width <= 0 || header.height == 0)
-        return damaged(QStringLiteral("the header declares an impossible size"));
-    const PictureProblem masks = maskProblem(reader, header);
-    if (!masks.ok())
+        return damaged(FailureDetail::ImpossibleSize);
+    const Failure masks = maskProblem(reader, header);
+    if (masks.failed())
         return masks;
     if (tableEnd(header) > header.dataOffset)
-        return damaged(QStringLiteral("the pixels start inside the header or the colour table"));
+        return damaged(FailureDetail::PixelsInsideHeader);
     if (header.compression == rle4 || header.compression == rle8) {
         if (header.height < 0)
-            return damaged(QStringLiteral("compressed pixels stored top-down"));
+            return damaged(FailureDetail::CompressedTopDown);
         return RunWalk(reader, header).walk();
     }
     return checkRows(header, bmp.size());

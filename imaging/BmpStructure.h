@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imaging/PictureFailure.h"
+#include "imaging/Failure.h"
 
 #include <QByteArrayView>
 
@@ -9,7 +9,7 @@
 // does not know is unsupported when BMP has such a variant, else the data
 // is taken for something other than a picture.
 struct BmpDeclaration {
-    PictureProblem problem;
+    Failure problem;
     qint64 width = 0;
     qint64 height = 0;
 };
@@ -20,4 +20,4 @@ BmpDeclaration bmpDeclaration(QByteArrayView bmp);
 // whose colour table runs into its pixels, and leaves the pixels it never
 // reached as they were; those files are damaged here. Compressions and
 // depths the reader lacks are unsupported. Everything else is left to it.
-PictureProblem bmpStructureProblem(QByteArrayView bmp);
+Failure bmpStructureProblem(QByteArrayView bmp);

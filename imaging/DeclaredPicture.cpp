@@ -17,8 +17,7 @@ constexpr qint64 directoryBytes = qint64(1) << 16;
 PictureInfo sizeUnreadable()
 {
     PictureInfo info;
-    info.failure = PictureFailure::Damaged;
-    info.reason = QStringLiteral("the picture's size cannot be read");
+    info.failure = {FailureKind::Damaged, FailureDetail::SizeUnreadable, {}};
     return info;
 }
 
@@ -47,7 +46,6 @@ DeclaredPicture readDeclaredPicture(const std::string& path)
     DeclaredPicture declared;
     if (!head.ok()) {
         declared.info.failure = head.failure;
-        declared.info.reason = head.reason;
         return declared;
     }
     declared.fileSize = head.fileSize;
@@ -55,6 +53,6 @@ DeclaredPicture readDeclaredPicture(const std::string& path)
     const bool partRead = head.bytes.size() < head.fileSize;
     if (partRead && !declared.info.ok() && tiffDirectoryOffset(head.bytes))
         declared.info = tiffInfoFromDirectory(path, head.bytes);
-    declared.sizeUnknown = partRead && declared.info.failure == PictureFailure::Damaged;
+    declared.sizeUnknown = partRead && declared.info.failure.kind == FailureKind::Damaged;
     return declared;
 }

@@ -28,14 +28,16 @@ struct GifCloser {
 };
 using GifHandle = std::unique_ptr<GifFileType, GifCloser>;
 
-PictureProblem damaged(int error)
+Failure damaged(int error)
 {
     if (error == D_GIF_ERR_READ_FAILED || error == D_GIF_ERR_EOF_TOO_SOON)
-        return {PictureFailure::Damaged, QStringLiteral("the file ends inside the picture's data")};
+        return {FailureKind::Damaged, FailureDetail::EndsInsidePictureData, {}};
     if (error == D_GIF_ERR_IMAGE_DEFECT)
-        return {PictureFailure::Damaged, QStringLiteral("the picture's compressed data is corrupt")};
+        return {FailureKind::Damaged, FailureDetail::CompressedDataCorrupt, {}};
     const char* text = GifErrorString(error);
-    return {PictureFailure::Damaged, text != nullptr ? QString::fromLatin1(text) : QStringLiteral("unreadable GIF data")};
+    if (text == nullptr)
+        return {FailureKind::Damaged, FailureDetail::UnreadableGifData, {}};
+    return failureInTheirWords(FailureKind::Damaged, QString::fromLatin1(text));
 }
 
 bool skipExtension(GifFileType* gif)
@@ -52,12 +54,12 @@ bool skipExtension(GifFileType* gif)
 }
 
 // Every row of the current picture, up to the block that closes its data.
-PictureProblem decodeRows(GifFileType* gif)
+Failure decodeRows(GifFileType* gif)
 {
     const GifImageDesc& frame = gif->Image;
     if (!fitsPictureLimits(frame.Width, frame.Height))
-        return {PictureFailure::TooLarge, QStringLiteral("the first picture declares %1 × %2 pixels")
-                                              .arg(frame.Width).arg(frame.Height)};
+        return {FailureKind::TooLarge, FailureDetail::FirstPictureOverLimits,
+                {QString::number(frame.Width), QString::number(frame.Height)}};
     std::vector<GifPixelType> row(std::size_t(frame.Width));
     for (int y = 0; y < frame.Height; ++y) {
         if (DGifGetLine(gif, row.data(), frame.Width) == GIF_ERROR)
@@ -97,7 +99,7 @@ GifHandle openAtFirstPicture(MemoryInput& input, GifLayout& layout)
             return nullptr;
         }
         if (record == TERMINATE_RECORD_TYPE) {
-            layout.problem = {PictureFailure::Damaged, QStringLiteral("the file holds no picture")};
+            layout.problem = {FailureKind::Damaged, FailureDetail::NoPictureInFile, {}};
             return nullptr;
         }
         if (record == EXTENSION_RECORD_TYPE && !skipExtension(file.get())) {
@@ -119,7 +121,7 @@ GifHandle openAtFirstPicture(MemoryInput& input, GifLayout& layout)
 
 } // namespace
 
-PictureProblem gifStructureProblem(QByteArrayView gif)
+Failure gifStructureProblem(QByteArrayView gif)
 {
     MemoryInput input{gif};
     GifLayout layout;

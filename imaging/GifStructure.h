@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imaging/PictureFailure.h"
+#include "imaging/Failure.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -10,12 +10,12 @@
 // What is wrong with the first picture of a GIF, found by decoding it with
 // giflib and throwing the pixels away: Qt's reader returns a cut or corrupt
 // GIF as a success, with the pixels it never reached left blank.
-PictureProblem gifStructureProblem(QByteArrayView gif);
+Failure gifStructureProblem(QByteArrayView gif);
 
 // Where the first picture of a GIF lies on the logical screen the file
 // declares. The screen costs nothing in the file, so it can be any size.
 struct GifLayout {
-    PictureProblem problem;
+    Failure problem;
     QSize screen;
     QRect frame;                // the first picture, placed on the screen
     qsizetype descriptorAt = 0; // where its image descriptor starts in the file

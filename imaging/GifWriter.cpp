@@ -14,15 +14,16 @@ int writeToDevice(GifFileType* gif, const GifByteType* bytes, int length)
     return device->write(reinterpret_cast<const char*>(bytes), length) == length ? length : 0;
 }
 
-QString gifError(int code)
+Failure gifError(int code)
 {
     const char* text = GifErrorString(code);
-    return QStringLiteral("GIF encoder: %1").arg(text ? QString::fromLatin1(text) : QString::number(code));
+    return {FailureKind::WriteFailed, FailureDetail::GifEncoderSaid,
+            {text ? QString::fromLatin1(text) : QString::number(code)}};
 }
 
 // Header, palette and the one frame; the palette always has 256 entries
 // because giflib only accepts powers of two.
-QString encodeFrame(GifFileType* gif, const IndexedPicture& picture)
+Failure encodeFrame(GifFileType* gif, const IndexedPicture& picture)
 {
     std::array<GifColorType, 256> colours{};
     for (std::size_t index = 0; index < colours.size(); ++index)
@@ -30,7 +31,7 @@ QString encodeFrame(GifFileType* gif, const IndexedPicture& picture)
                           GifByteType(qBlue(picture.palette[index]))};
     ColorMapObject* map = GifMakeMapObject(int(colours.size()), colours.data());
     if (map == nullptr)
-        return QStringLiteral("GIF encoder: out of memory");
+        return {FailureKind::WriteFailed, FailureDetail::GifEncoderOutOfMemory, {}};
     const bool described = EGifPutScreenDesc(gif, picture.width, picture.height, 8, 0, map) == GIF_OK
         && EGifPutImageDesc(gif, 0, 0, picture.width, picture.height, false, nullptr) == GIF_OK;
     GifFreeMapObject(map);
@@ -47,24 +48,32 @@ QString encodeFrame(GifFileType* gif, const IndexedPicture& picture)
 
 } // namespace
 
-QString writeIndexedGif(const IndexedPicture& picture, QIODevice& device)
+Failure gifSizeProblem(QSize size)
+{
+    if (size.width() > maxGifSide || size.height() > maxGifSide)
+        return {FailureKind::FormatLimit, FailureDetail::GifSideLimit, {QString::number(maxGifSide)}};
+    return {};
+}
+
+Failure writeIndexedGif(const IndexedPicture& picture, QIODevice& device)
 {
     int error = 0;
     GifFileType* gif = EGifOpen(&device, writeToDevice, &error);
     if (gif == nullptr)
         return gifError(error);
-    QString failure = encodeFrame(gif, picture);
-    if (EGifCloseFile(gif, &error) != GIF_OK && failure.isEmpty())
+    Failure failure = encodeFrame(gif, picture);
+    if (EGifCloseFile(gif, &error) != GIF_OK && !failure.failed())
         failure = gifError(error);
     return failure;
 }
 
-QString writeGif(const QImage& picture, QIODevice& device)
+Failure writeGif(const QImage& picture, QIODevice& device)
 {
-    if (picture.width() > maxGifSide || picture.height() > maxGifSide)
-        return QStringLiteral("GIF allows at most %1 pixels a side").arg(maxGifSide);
+    const Failure tooLarge = gifSizeProblem(picture.size());
+    if (tooLarge.failed())
+        return tooLarge;
     const IndexedPicture indexed = quantizeTo256Colours(picture);
     if (!indexed.ok())
-        return QStringLiteral("GIF encoder: the colours could not be reduced");
+        return {FailureKind::WriteFailed, FailureDetail::GifColoursNotReduced, {}};
     return writeIndexedGif(indexed, device);
 }

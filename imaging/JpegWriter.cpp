@@ -101,10 +101,18 @@ bool compress(jpeg_compress_struct& info, ErrorManager& error, DeviceDestination
 
 } // namespace
 
-QString writeJpeg(const QImage& picture, int quality, QIODevice& device)
+Failure jpegSizeProblem(QSize size)
 {
-    if (picture.width() > maxJpegSide || picture.height() > maxJpegSide)
-        return QStringLiteral("JPEG allows at most %1 pixels a side").arg(maxJpegSide);
+    if (size.width() > maxJpegSide || size.height() > maxJpegSide)
+        return {FailureKind::FormatLimit, FailureDetail::JpegSideLimit, {QString::number(maxJpegSide)}};
+    return {};
+}
+
+Failure writeJpeg(const QImage& picture, int quality, QIODevice& device)
+{
+    const Failure tooLarge = jpegSizeProblem(picture.size());
+    if (tooLarge.failed())
+        return tooLarge;
     const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
 
     ErrorManager error{};
@@ -120,5 +128,7 @@ QString writeJpeg(const QImage& picture, int quality, QIODevice& device)
 
     const bool written = compress(info, error, destination, argb, quality);
     jpeg_destroy_compress(&info);
-    return written ? QString() : QString::fromLocal8Bit(error.message);
+    if (written)
+        return {};
+    return failureInTheirWords(FailureKind::WriteFailed, QString::fromLocal8Bit(error.message));
 }

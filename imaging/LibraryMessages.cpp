@@ -63,12 +63,12 @@ LibraryMessages::~LibraryMessages()
     collecting = outer_;
 }
 
-QString LibraryMessages::explanation(const QString& fallback) const
+Failure LibraryMessages::explanation(const Failure& fallback) const
 {
     if (!errors_.isEmpty())
-        return errors_.join(QStringLiteral("; "));
+        return failureInTheirWords(fallback.kind, errors_.join(QStringLiteral("; ")));
     if (!warnings_.isEmpty())
-        return warnings_.join(QStringLiteral("; "));
+        return failureInTheirWords(fallback.kind, warnings_.join(QStringLiteral("; ")));
     return fallback;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/Failure.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,7 +10,7 @@
 // the program's own lines. Routed here instead, a message raised while a
 // picture is read is kept for that picture's report, and any other is
 // dropped; Qt's other messages go on to the handler installed before.
-// Each main() calls this once, before any picture is read.
+// Called once by preparePictureProcess, before any picture is read.
 void routeLibraryMessages();
 
 // Collects what the libraries say on this thread while it exists.
@@ -19,9 +21,9 @@ public:
     LibraryMessages(const LibraryMessages&) = delete;
     LibraryMessages& operator=(const LibraryMessages&) = delete;
 
-    // Why reading failed, in the libraries' words: their errors, else their
-    // warnings, else fallback.
-    QString explanation(const QString& fallback) const;
+    // Why reading failed, of fallback's kind, in the libraries' words:
+    // their errors, else their warnings; else fallback itself.
+    Failure explanation(const Failure& fallback) const;
 
     void addError(const QString& message);
     void addWarning(const QString& message);

@@ -21,18 +21,6 @@ const QList<QByteArray>& decodableFormats()
     return formats;
 }
 
-// Qt's own limit (128 MB by default) would refuse large photos; ours is
-// checked against the declared size before decoding, and Qt's is kept at
-// the same 1 GiB as a second guard for handlers that allocate more.
-void raiseQtAllocationLimit()
-{
-    static const bool raised = [] {
-        QImageReader::setAllocationLimit(int(maxPictureBytes >> 20));
-        return true;
-    }();
-    Q_UNUSED(raised);
-}
-
 // A reader of bytes already in memory: no file is opened twice. What the
 // decoder libraries say while it exists is kept in messages.
 struct MemoryReader {
@@ -42,7 +30,6 @@ struct MemoryReader {
 
     MemoryReader(const QByteArray& file, const QByteArray& format)
     {
-        raiseQtAllocationLimit();
         buffer.setData(file);
         buffer.open(QIODevice::ReadOnly);
         reader.setDevice(&buffer);
@@ -65,28 +52,34 @@ struct Inspection {
     QByteArray readerInput;   // what Qt's reader decodes instead of the file; empty: the file
 };
 
-Inspection failedInspection(PictureFailure failure, const QString& reason)
+Inspection failedInspection(const Failure& failure)
 {
     Inspection inspection;
     inspection.info.failure = failure;
-    inspection.info.reason = reason;
     return inspection;
 }
 
-QString tooLargeReason(qint64 width, qint64 height)
+Failure tooLarge(qint64 width, qint64 height)
 {
-    return QStringLiteral("the picture declares %1 × %2 pixels; the limit is %3 pixels and %4 MiB")
-        .arg(width).arg(height).arg(maxPicturePixels).arg(maxPictureBytes >> 20);
+    return {FailureKind::TooLarge, FailureDetail::PictureOverLimits,
+            {QString::number(width), QString::number(height), QString::number(maxPicturePixels),
+             QString::number(maxPictureBytes >> 20)}};
 }
+
+Failure damaged(FailureDetail detail)
+{
+    return {FailureKind::Damaged, detail, {}};
+}
+
 
 Inspection inspectJpeg(const QByteArray& file)
 {
     const JpegHeader header = readJpegHeader(file);
     if (header.size.isEmpty())   // an error, or tables alone
-        return failedInspection(PictureFailure::Damaged,
-                                header.damage.isEmpty() ? QStringLiteral("the file holds no picture") : header.damage);
+        return failedInspection(header.damage.isEmpty() ? damaged(FailureDetail::NoPictureInFile)
+                                                        : failureInTheirWords(FailureKind::Damaged, header.damage));
     if (!fitsPictureLimits(header.size.width(), header.size.height()))
-        return failedInspection(PictureFailure::TooLarge, tooLargeReason(header.size.width(), header.size.height()));
+        return failedInspection(tooLarge(header.size.width(), header.size.height()));
     Inspection inspection{{}, header.size, header.orientation, {}};
     inspection.info.size = uprightSize(header.size, header.orientation);
     inspection.info.format = "jpeg";
@@ -98,9 +91,9 @@ Inspection inspectJpeg(const QByteArray& file)
 Inspection sizedInspection(DeclaredSize declared, int decoderBytes, const QByteArray& format, Orientation orientation)
 {
     if (declared.width <= 0 || declared.height <= 0)
-        return failedInspection(PictureFailure::Damaged, QStringLiteral("the picture's size cannot be read"));
+        return failedInspection(damaged(FailureDetail::SizeUnreadable));
     if (!fitsPictureLimits(declared.width, declared.height) || declared.width * declared.height * decoderBytes > maxPictureBytes)
-        return failedInspection(PictureFailure::TooLarge, tooLargeReason(declared.width, declared.height));
+        return failedInspection(tooLarge(declared.width, declared.height));
     const QSize stored(int(declared.width), int(declared.height));
     Inspection inspection{{}, stored, orientation, {}};
     inspection.info.size = uprightSize(stored, orientation);
@@ -113,21 +106,20 @@ Inspection inspectWithQt(MemoryReader& memory, const QByteArray& format, const Q
     QImageReader& reader = memory.reader;
     // libpng takes a chunk's declared length at its word while it reads the header.
     if (format == "png") {
-        const PictureProblem problem = pngStructureProblem(file);
-        if (!problem.ok())
-            return failedInspection(problem.failure, problem.reason);
+        const Failure problem = pngStructureProblem(file);
+        if (problem.failed())
+            return failedInspection(problem);
     }
     DeclaredSize declared{reader.size().width(), reader.size().height()};
     // Qt hides the size of a BMP beyond its own limit, and of one whose header it misreads.
     if (format == "bmp") {
         const BmpDeclaration bmp = bmpDeclaration(file);
-        if (!bmp.problem.ok())
-            return failedInspection(bmp.problem.failure, bmp.problem.reason);
+        if (bmp.problem.failed())
+            return failedInspection(bmp.problem);
         declared = {bmp.width, bmp.height};
     }
     if (declared.width <= 0 || declared.height <= 0)
-        return failedInspection(PictureFailure::Damaged,
-                                memory.messages.explanation(QStringLiteral("the picture's size cannot be read")));
+        return failedInspection(memory.messages.explanation(damaged(FailureDetail::SizeUnreadable)));
     const int decoderBytes = qMax(32, int(QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel())) / 8;
     return sizedInspection(declared, decoderBytes, format, reader.transformation());
 }
@@ -145,11 +137,11 @@ DeclaredSize pngHeaderSize(const QByteArray& png)
 Inspection inspectGif(const QByteArray& file)
 {
     const GifLayout layout = gifLayout(file);
-    if (!layout.problem.ok())
-        return failedInspection(layout.problem.failure, layout.problem.reason);
+    if (layout.problem.failed())
+        return failedInspection(layout.problem);
     const QSize size = gifDecodedSize(layout);
     if (!fitsPictureLimits(size.width(), size.height()))
-        return failedInspection(PictureFailure::TooLarge, tooLargeReason(size.width(), size.height()));
+        return failedInspection(tooLarge(size.width(), size.height()));
     Inspection inspection{{}, size, {}, {}};
     inspection.info.size = size;
     inspection.info.format = "gif";
@@ -161,14 +153,13 @@ Inspection inspectGif(const QByteArray& file)
 Inspection inspect(const QByteArray& file)
 {
     if (file.isEmpty())
-        return failedInspection(PictureFailure::NotAPicture, QStringLiteral("the file is empty"));
+        return failedInspection({FailureKind::NotAPicture, FailureDetail::FileIsEmpty, {}});
     MemoryReader memory(file, {});
     const QByteArray format = memory.reader.format();
     if (format.isEmpty())
-        return failedInspection(PictureFailure::NotAPicture, QStringLiteral("not a picture in a known format"));
+        return failedInspection({FailureKind::NotAPicture, FailureDetail::UnknownFormat, {}});
     if (!decodableFormats().contains(format))
-        return failedInspection(PictureFailure::Unsupported,
-                                QStringLiteral("pictures in the %1 format are not supported").arg(QString::fromLatin1(format)));
+        return failedInspection({FailureKind::Unsupported, FailureDetail::FormatNotRead, {QString::fromLatin1(format)}});
     if (format == "jpeg")
         return inspectJpeg(file);
     if (format == "gif")
@@ -177,17 +168,17 @@ Inspection inspect(const QByteArray& file)
 }
 
 // Qt reads planar 16-bit TIFFs into pixels it never sets.
-PictureProblem tiffVariantProblem(const QByteArray& file)
+Failure tiffVariantProblem(const QByteArray& file)
 {
     const bool planar = tiffFieldValue(file, TiffTag::PlanarConfiguration).value_or(1) == 2;
     if (planar && tiffFieldValue(file, TiffTag::BitsPerSample).value_or(1) == 16)
-        return {PictureFailure::Unsupported, QStringLiteral("TIFF with 16-bit samples stored in separate planes")};
+        return {FailureKind::Unsupported, FailureDetail::PlanarSixteenBitTiff, {}};
     return {};
 }
 
 // The checks each format needs before its decoder can be trusted with the
 // data, beyond those made on reading the header.
-PictureProblem structureProblem(const QByteArray& format, const QByteArray& file)
+Failure structureProblem(const QByteArray& format, const QByteArray& file)
 {
     if (format == "bmp")
         return bmpStructureProblem(file);
@@ -198,35 +189,34 @@ PictureProblem structureProblem(const QByteArray& format, const QByteArray& file
     return {};   // PNG was checked with its header; JPEG damage is found by the decoder itself
 }
 
-DecodedPicture failedDecode(PictureFailure failure, const QString& reason)
+DecodedPicture failedDecode(const Failure& failure)
 {
     DecodedPicture decoded;
     decoded.failure = failure;
-    decoded.reason = reason;
     return decoded;
 }
 
 // A failure when the request cannot be honoured.
-PictureProblem requestProblem(const DecodeRequest& request, QSize pictureSize)
+Failure requestProblem(const DecodeRequest& request, QSize pictureSize)
 {
     if (!request.clipRect.isNull() && !QRect(QPoint(0, 0), pictureSize).contains(request.clipRect))
-        return {PictureFailure::Unsupported, QStringLiteral("the requested region lies outside the picture")};
+        return {FailureKind::Unsupported, FailureDetail::RegionOutsidePicture, {}};
     if (request.scaledSize.isValid() && !fitsPictureLimits(request.scaledSize.width(), request.scaledSize.height()))
-        return {PictureFailure::TooLarge, QStringLiteral("the requested size %1 × %2 cannot be held in memory")
-                                              .arg(request.scaledSize.width()).arg(request.scaledSize.height())};
+        return {FailureKind::TooLarge, FailureDetail::RequestedSizeTooLarge,
+                {QString::number(request.scaledSize.width()), QString::number(request.scaledSize.height())}};
     return {};
 }
 
-PictureFailure readFailure(QImageReader::ImageReaderError error)
+FailureKind readFailure(QImageReader::ImageReaderError error)
 {
     switch (error) {
     case QImageReader::FileNotFoundError:
     case QImageReader::DeviceError:
-        return PictureFailure::CannotRead;
+        return FailureKind::CannotRead;
     case QImageReader::UnsupportedFormatError:
-        return PictureFailure::NotAPicture;
+        return FailureKind::NotAPicture;
     default:
-        return PictureFailure::Damaged;
+        return FailureKind::Damaged;
     }
 }
 
@@ -281,7 +271,7 @@ DecodedPicture decodeJpeg(const QByteArray& file, const Inspection& inspection, 
     const int denominator = jpegScaleDenominator(clip.size(), target);
     JpegDecoding decoding = readJpeg(file, denominator);
     if (decoding.image.isNull())
-        return failedDecode(PictureFailure::Damaged, decoding.damage);
+        return failedDecode(failureInTheirWords(FailureKind::Damaged, decoding.damage));
 
     QImage image = uprightPicture(std::move(decoding.image), inspection.orientation);
     if (!request.clipRect.isNull())
@@ -319,9 +309,10 @@ DecodedPicture decodeWithQt(const QByteArray& file, const Inspection& inspection
     if (!image.isNull())
         image.fill(0);
     if (!memory.reader.read(&image))
-        return failedDecode(readFailure(memory.reader.error()), memory.messages.explanation(memory.reader.errorString()));
+        return failedDecode(memory.messages.explanation(
+            failureInTheirWords(readFailure(memory.reader.error()), memory.reader.errorString())));
     if (image.size() != inspection.storedSize)
-        return failedDecode(PictureFailure::Damaged, QStringLiteral("the picture's data does not match its declared size"));
+        return failedDecode(damaged(FailureDetail::DataUnlikeDeclaredSize));
 
     if (key)
         image = withColourKey(std::move(image), key->colour);
@@ -355,12 +346,12 @@ DecodedPicture decodePicture(const QByteArray& file, const DecodeRequest& reques
 {
     const Inspection inspection = inspect(file);
     if (!inspection.info.ok())
-        return failedDecode(inspection.info.failure, inspection.info.reason);
-    PictureProblem problem = requestProblem(request, inspection.info.size);
-    if (problem.ok())
+        return failedDecode(inspection.info.failure);
+    Failure problem = requestProblem(request, inspection.info.size);
+    if (!problem.failed())
         problem = structureProblem(inspection.info.format, file);
-    if (!problem.ok())
-        return failedDecode(problem.failure, problem.reason);
+    if (problem.failed())
+        return failedDecode(problem);
     if (inspection.info.format == "jpeg")
         return decodeJpeg(file, inspection, request);
     return decodeWithQt(file, inspection, request);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imaging/PictureFailure.h"
+#include "imaging/Failure.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -12,9 +12,8 @@
 struct PictureInfo {
     QSize size;          // as the picture is seen, after any turn its file records (Exif orientation)
     QByteArray format;   // "jpeg", "gif", "png", "bmp" or "tiff"
-    PictureFailure failure = PictureFailure::None;
-    QString reason;      // for people; empty on success
-    bool ok() const { return failure == PictureFailure::None; }
+    Failure failure;
+    bool ok() const { return !failure.failed(); }
 };
 
 // Decoding only what the caller needs. Both empty: the whole picture at its own size.
@@ -25,9 +24,8 @@ struct DecodeRequest {
 
 struct DecodedPicture {
     QImage image;        // ARGB32, non-premultiplied, 96 dpi, upright; null on failure
-    PictureFailure failure = PictureFailure::None;
-    QString reason;
-    bool ok() const { return failure == PictureFailure::None; }
+    Failure failure;
+    bool ok() const { return !failure.failed(); }
 };
 
 // Both take the whole file's bytes (see readSourceFile).

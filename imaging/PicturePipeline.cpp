@@ -9,7 +9,6 @@
 #include "imaging/SavePicture.h"
 #include "imaging/SourceFile.h"
 #include "imaging/WatermarkFace.h"
-#include "settings/UiText.h"
 
 namespace {
 
@@ -22,27 +21,6 @@ struct ComposedPicture {
     QImage result;    // null when the output size cannot be made
     PictureOutcome outcome;
 };
-
-// The text entry that names a kind of failure to the user.
-TextId failureTextEntry(PictureFailure failure)
-{
-    switch (failure) {
-    case PictureFailure::CannotRead: return textCannotBeRead;
-    case PictureFailure::NotAPicture: return textNotAPicture;
-    case PictureFailure::Damaged: return textDamaged;
-    case PictureFailure::TooLarge: return textTooLarge;
-    case PictureFailure::Unsupported: return textUnsupportedVariant;
-    case PictureFailure::None: break;
-    }
-    return textCannotBeRead;
-}
-
-void markLoadFailed(PictureOutcome& outcome, PictureFailure failure, const QString& reason)
-{
-    outcome.status = PictureStatus::LoadFailed;
-    outcome.loadFailure = failure;
-    outcome.reason = uiText(failureTextEntry(failure)) + QStringLiteral(": ") + reason;
-}
 
 bool fillsOutputAsIs(QSize decoded, const QRectF& keptRegion, const RenderGeometry& geometry)
 {
@@ -60,14 +38,14 @@ ComposedPicture composePicture(const std::string& sourcePath, const Settings& se
     picture.outcome.sourcePath = sourcePath;
     SourceFile file = readSourceFile(sourcePath);
     if (!file.ok()) {
-        markLoadFailed(picture.outcome, file.failure, file.reason);
+        picture.outcome.failure = file.failure;
         return picture;
     }
     picture.file = std::move(file.bytes);
     picture.identity = file.identity;
     picture.info = readPictureInfo(picture.file);
     if (!picture.info.ok()) {
-        markLoadFailed(picture.outcome, picture.info.failure, picture.info.reason);
+        picture.outcome.failure = picture.info.failure;
         return picture;
     }
 
@@ -77,7 +55,7 @@ ComposedPicture composePicture(const std::string& sourcePath, const Settings& se
                                        QSize(geometry.outWidth, geometry.outHeight));
     DecodedPicture decoded = decodePicture(picture.file, plan.request);
     if (!decoded.ok()) {
-        markLoadFailed(picture.outcome, decoded.failure, decoded.reason);
+        picture.outcome.failure = decoded.failure;
         return picture;
     }
     picture.source = std::move(decoded.image);
@@ -99,13 +77,10 @@ void save(ComposedPicture& picture, const std::string& outputPath, const std::st
 {
     if (picture.outcome.failed())
         return;
-    if (isSameFile(outputPath, picture.identity)) {
-        markSaveFailed(picture.outcome, SaveFailure::ReplacesSource, replacesSourceReason(picture.outcome.sourcePath));
-        return;
-    }
-    const SaveResult saved = savePicture(picture.result, outputPath, QString::fromStdString(formatName), sources);
-    if (!saved.saved())
-        markSaveFailed(picture.outcome, saved.failure, saved.reason);
+    if (isSameFile(outputPath, picture.identity))
+        picture.outcome.failure = replacesSource(picture.outcome.sourcePath);
+    else
+        picture.outcome.failure = savePicture(picture.result, outputPath, QString::fromStdString(formatName), sources);
 }
 
 // The source as a box of previewBox shows it. The decode for the output
@@ -133,13 +108,6 @@ qint64 pixelBytes(QSize size)
 }
 
 } // namespace
-
-void markSaveFailed(PictureOutcome& outcome, SaveFailure failure, const QString& reason)
-{
-    outcome.status = PictureStatus::SaveFailed;
-    outcome.saveFailure = failure;
-    outcome.reason = uiText(textCannotBeWritten) + QStringLiteral(": ") + reason;
-}
 
 qint64 pictureFootprint(const std::string& sourcePath, const Settings& settings)
 {

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "imaging/PictureFailure.h"
-#include "imaging/SavePicture.h"
+#include "imaging/Failure.h"
+#include "imaging/ProtectedFiles.h"
 #include "settings/Settings.h"
 
 #include <QImage>
 #include <QSize>
-#include <QString>
 
 #include <string>
 
@@ -21,16 +20,16 @@ enum class PictureStatus {
 
 struct PictureOutcome {
     std::string sourcePath;
-    PictureStatus status = PictureStatus::Done;
-    PictureFailure loadFailure = PictureFailure::None;  // the kind, when LoadFailed
-    SaveFailure saveFailure = SaveFailure::None;        // the kind, when SaveFailed
-    QString reason;  // the kind of failure in the interface language, then the details; empty when done
+    Failure failure;   // none when done
 
-    bool failed() const { return status != PictureStatus::Done; }
+    bool failed() const { return failure.failed(); }
+    PictureStatus status() const
+    {
+        if (!failed())
+            return PictureStatus::Done;
+        return isReadFailure(failure.kind) ? PictureStatus::LoadFailed : PictureStatus::SaveFailed;
+    }
 };
-
-// Marks outcome as not written, for the kind of failure and its details.
-void markSaveFailed(PictureOutcome& outcome, SaveFailure failure, const QString& reason);
 
 // One picture from its file to its saved output: reads only the resolution
 // the output needs, computes the geometry, composes, and saves through a

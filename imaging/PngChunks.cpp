@@ -33,9 +33,9 @@ QString typeName(QByteArrayView type)
     return name;
 }
 
-PictureProblem damaged(const QString& reason)
+Failure damaged(FailureDetail detail, const QStringList& args = {})
 {
-    return {PictureFailure::Damaged, reason};
+    return {FailureKind::Damaged, detail, args};
 }
 
 struct Chunk {
@@ -72,23 +72,23 @@ bool isValidDepth(int colourType, int depth)
 
 // The header chunk's fields, checked as libpng checks them, so that libpng
 // never meets a header it refuses (it prints its refusal on standard error).
-PictureProblem headerProblem(QByteArrayView header)
+Failure headerProblem(QByteArrayView header)
 {
     if (header.size() != 13)
-        return damaged(QStringLiteral("the header chunk has the wrong length"));
+        return damaged(FailureDetail::PngHeaderLength);
     const quint32 width = bigEndian32(header, 0);
     const quint32 height = bigEndian32(header, 4);
     const int depth = quint8(header[8]);
     const int colourType = quint8(header[9]);
     if (width == 0 || height == 0 || width > 0x7fffffffu || height > 0x7fffffffu)
-        return damaged(QStringLiteral("the header declares an impossible size"));
+        return damaged(FailureDetail::ImpossibleSize);
     if (width > libpngLargestSide || height > libpngLargestSide)
-        return {PictureFailure::TooLarge, QStringLiteral("the picture declares %1 × %2 pixels; PNG is read up to %3 pixels a side")
-                                              .arg(width).arg(height).arg(libpngLargestSide)};
+        return {FailureKind::TooLarge, FailureDetail::PngOverSideLimit,
+                {QString::number(width), QString::number(height), QString::number(libpngLargestSide)}};
     if (!isValidDepth(colourType, depth))
-        return damaged(QStringLiteral("the header declares colour type %1 at %2 bits, which PNG does not have").arg(colourType).arg(depth));
+        return damaged(FailureDetail::PngColourType, {QString::number(colourType), QString::number(depth)});
     if (header[10] != 0 || header[11] != 0 || quint8(header[12]) > 1)
-        return damaged(QStringLiteral("the header declares an unknown compression, filter or interlace method"));
+        return damaged(FailureDetail::PngUnknownMethod);
     return {};
 }
 
@@ -98,22 +98,22 @@ bool isCriticalChunk(QByteArrayView type)
 }
 
 // What libpng would refuse in a chunk, given the chunks before it.
-PictureProblem chunkProblem(const Chunk& chunk, bool first, bool palette)
+Failure chunkProblem(const Chunk& chunk, bool first, bool palette)
 {
     if (first != (chunk.type == "IHDR"))
-        return damaged(QStringLiteral("the header chunk is missing or out of place"));
+        return damaged(FailureDetail::PngHeaderOutOfPlace);
     if (first)
         return headerProblem(chunk.data);
     if (isCriticalChunk(chunk.type) && chunk.type != "PLTE" && chunk.type != "IDAT" && chunk.type != "IEND")
-        return {PictureFailure::Unsupported, QStringLiteral("PNG with an unknown critical chunk %1").arg(typeName(chunk.type))};
+        return {FailureKind::Unsupported, FailureDetail::PngUnknownCriticalChunk, {typeName(chunk.type)}};
     if (chunk.type == "IDAT" && !palette)
-        return damaged(QStringLiteral("the image data comes before the palette it needs"));
+        return damaged(FailureDetail::PngDataBeforePalette);
     return {};
 }
 
 } // namespace
 
-PictureProblem pngStructureProblem(QByteArrayView png)
+Failure pngStructureProblem(QByteArrayView png)
 {
     qsizetype at = signatureSize;
     bool imageData = false;
@@ -121,29 +121,28 @@ PictureProblem pngStructureProblem(QByteArrayView png)
     bool palette = false;
     while (at < png.size()) {
         if (png.size() - at < chunkOverhead)
-            return damaged(QStringLiteral("the file ends inside a chunk header"));
+            return damaged(FailureDetail::EndsInsideChunkHeader);
         const quint32 length = bigEndian32(png, at);
         const QByteArrayView type = png.sliced(at + 4, 4);
         if (length > maxChunkLength)
-            return damaged(QStringLiteral("the %1 chunk declares an impossible length").arg(typeName(type)));
+            return damaged(FailureDetail::ChunkLengthImpossible, {typeName(type)});
         if (qsizetype(length) > png.size() - at - chunkOverhead)
-            return damaged(QStringLiteral("the file ends inside the %1 chunk, which declares %2 bytes")
-                               .arg(typeName(type)).arg(length));
+            return damaged(FailureDetail::EndsInsideChunk, {typeName(type), QString::number(length)});
         const QByteArrayView typeAndData = png.sliced(at + 4, 4 + qsizetype(length));
         if (checksum(typeAndData) != bigEndian32(png, at + 8 + qsizetype(length)))
-            return damaged(QStringLiteral("the %1 chunk fails its checksum").arg(typeName(type)));
+            return damaged(FailureDetail::ChunkChecksum, {typeName(type)});
         const Chunk chunk = chunkAt(png, at);
-        const PictureProblem problem = chunkProblem(chunk, at == signatureSize, palette || !paletteNeeded);
-        if (!problem.ok())
+        const Failure problem = chunkProblem(chunk, at == signatureSize, palette || !paletteNeeded);
+        if (problem.failed())
             return problem;
         if (type == "IEND")
-            return imageData ? PictureProblem() : damaged(QStringLiteral("the file holds no image data"));
+            return imageData ? Failure() : damaged(FailureDetail::NoImageData);
         paletteNeeded = paletteNeeded || (type == "IHDR" && chunk.data[9] == colourTypePalette);
         palette = palette || type == "PLTE";
         imageData = imageData || type == "IDAT";
         at = chunk.end();
     }
-    return damaged(QStringLiteral("the file ends before its end marker"));
+    return damaged(FailureDetail::EndsBeforeEndMarker);
 }
 
 std::optional<PngColourKey> sixteenBitColourKey(QByteArrayView png)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imaging/PictureFailure.h"
+#include "imaging/Failure.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -12,7 +12,7 @@
 // inside the data with a matching checksum, up to the end marker. libpng
 // would otherwise allocate what a chunk declares before finding the data
 // missing, and take some damaged chunks for whole ones.
-PictureProblem pngStructureProblem(QByteArrayView png);
+Failure pngStructureProblem(QByteArrayView png);
 
 // Qt's reader turns a 16-bit RGB PNG with a transparent colour (a tRNS
 // chunk) into scrambled pixels; without the chunk it reads it right. For

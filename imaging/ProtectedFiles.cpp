@@ -1,7 +1,6 @@
 #include "imaging/ProtectedFiles.h"
 
 #include "imaging/PathParts.h"
-#include "settings/UiText.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -63,7 +62,8 @@ std::string sourceReplacedAt(const ProtectedFiles& protectedFiles, int folderDes
                           identityAt(folderDescriptor, name), name);
 }
 
-QString replacesSourceReason(const std::string& sourcePath)
+Failure replacesSource(const std::string& sourcePath)
 {
-    return uiText(textReplacesSource).arg(QString::fromUtf8(sourcePath.data(), qsizetype(sourcePath.size())));
+    return {FailureKind::ReplacesSource, FailureDetail::ReplacesSourcePicture,
+            {QString::fromUtf8(sourcePath.data(), qsizetype(sourcePath.size()))}};
 }

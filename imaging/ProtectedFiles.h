@@ -1,8 +1,7 @@
 #pragma once
 
+#include "imaging/Failure.h"
 #include "imaging/SourceFile.h"
-
-#include <QString>
 
 #include <map>
 #include <string>
@@ -28,4 +27,4 @@ std::string sourceReplacedBy(const ProtectedFiles& protectedFiles, const std::st
 std::string sourceReplacedAt(const ProtectedFiles& protectedFiles, int folderDescriptor, const std::string& name);
 
 // Why an output is not written: it would replace sourcePath.
-QString replacesSourceReason(const std::string& sourcePath);
+Failure replacesSource(const std::string& sourcePath);

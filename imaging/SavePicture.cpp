@@ -15,44 +15,35 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
-#include <system_error>
 
 namespace {
 
-SaveResult failed(SaveFailure failure, const QString& reason)
+// Checked before the picture is composed over white for the format.
+Failure formatLimitProblem(const QByteArray& encoder, QSize size)
 {
-    return {failure, reason};
-}
-
-QString systemMessage(int error)
-{
-    return QString::fromStdString(std::generic_category().message(error));
-}
-
-QString formatLimitProblem(const QByteArray& encoder, QSize size)
-{
-    if (encoder == "jpeg" && (size.width() > maxJpegSide || size.height() > maxJpegSide))
-        return QStringLiteral("JPEG allows at most %1 pixels a side").arg(maxJpegSide);
-    if (encoder == "gif" && (size.width() > maxGifSide || size.height() > maxGifSide))
-        return QStringLiteral("GIF allows at most %1 pixels a side").arg(maxGifSide);
+    if (encoder == "jpeg")
+        return jpegSizeProblem(size);
+    if (encoder == "gif")
+        return gifSizeProblem(size);
     return {};
 }
 
 // Qt's writers are given a memory buffer too: their libpng path leaks a row
 // buffer when the device fails. Quality is left at Qt's default, since Qt's
 // PNG writer reads it as compression effort.
-QString encodeWithQt(const QImage& picture, const QByteArray& encoder, QIODevice& device)
+Failure encodeWithQt(const QImage& picture, const QByteArray& encoder, QIODevice& device)
 {
     QImageWriter writer(&device, encoder);
     if (encoder == "tiff")
         writer.setCompression(1);   // LZW, as TIFF writers commonly default to
-    return writer.write(picture) ? QString() : writer.errorString();
+    if (writer.write(picture))
+        return {};
+    return failureInTheirWords(FailureKind::WriteFailed, writer.errorString());
 }
 
-// Empty on success, else why the encoder failed. Formats that cannot keep
-// transparency get the picture as the preview shows it.
-QString encode(const QImage& picture, const QByteArray& encoder, QIODevice& device)
+// Formats that cannot keep transparency get the picture as the preview
+// shows it.
+Failure encode(const QImage& picture, const QByteArray& encoder, QIODevice& device)
 {
     if (encoder == "jpeg")
         return writeJpeg(overWhite(picture), 100, device);
@@ -63,21 +54,10 @@ QString encode(const QImage& picture, const QByteArray& encoder, QIODevice& devi
     return encodeWithQt(picture, encoder, device);
 }
 
-SaveResult writeFailure(int error)
+Failure writeFailure(int error)
 {
     const bool full = error == ENOSPC || error == EDQUOT;
-    return failed(full ? SaveFailure::DiskFull : SaveFailure::WriteFailed, systemMessage(error));
-}
-
-// By default the process is ended when a write passes its file-size limit,
-// which would leave the temporary file behind; the write fails instead.
-void ignoreFileSizeSignal()
-{
-    static const bool ignored = [] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        return true;
-    }();
-    Q_UNUSED(ignored);
+    return systemFailure(full ? FailureKind::DiskFull : FailureKind::WriteFailed, error);
 }
 
 // A replaced output keeps the permissions it had.
@@ -123,12 +103,12 @@ bool completeFile(int descriptor, const QByteArray& bytes, int& error)
 // The sources are looked for again just before the rename, in the folder
 // as it is then: a link put in place during the batch must not turn the
 // save into the loss of a source.
-SaveResult writeInFolder(int folderDescriptor, const std::string& name, const QByteArray& bytes,
+Failure writeInFolder(int folderDescriptor, const std::string& name, const QByteArray& bytes,
                          const ProtectedFiles& sources)
 {
     const TemporaryFile temporary = createTemporaryIn(folderDescriptor);
     if (temporary.descriptor < 0)
-        return failed(SaveFailure::FolderNotWritable, systemMessage(temporary.error));
+        return systemFailure(FailureKind::FolderNotWritable, temporary.error);
     keepPermissionsOf(folderDescriptor, name, temporary.descriptor);
     int error = 0;
     if (!completeFile(temporary.descriptor, bytes, error)) {
@@ -137,45 +117,44 @@ SaveResult writeInFolder(int folderDescriptor, const std::string& name, const QB
     }
     if (const std::string source = sourceReplacedAt(sources, folderDescriptor, name); !source.empty()) {
         ::unlinkat(folderDescriptor, temporary.name.c_str(), 0);
-        return failed(SaveFailure::ReplacesSource, replacesSourceReason(source));
+        return replacesSource(source);
     }
     if (::renameat(folderDescriptor, temporary.name.c_str(), folderDescriptor, name.c_str()) != 0) {
         error = errno;
         ::unlinkat(folderDescriptor, temporary.name.c_str(), 0);
-        return failed(SaveFailure::FolderNotWritable, systemMessage(error));
+        return systemFailure(FailureKind::FolderNotWritable, error);
     }
     return {};
 }
 
-SaveResult writeFile(const QByteArray& bytes, const std::string& outputPath, const ProtectedFiles& sources)
+Failure writeFile(const QByteArray& bytes, const std::string& outputPath, const ProtectedFiles& sources)
 {
-    ignoreFileSizeSignal();
     const int folderDescriptor = ::open(folderOfPath(outputPath).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folderDescriptor < 0)
-        return failed(SaveFailure::FolderNotWritable, systemMessage(errno));
-    const SaveResult result = writeInFolder(folderDescriptor, nameOfPath(outputPath), bytes, sources);
+        return systemFailure(FailureKind::FolderNotWritable, errno);
+    const Failure result = writeInFolder(folderDescriptor, nameOfPath(outputPath), bytes, sources);
     ::close(folderDescriptor);
     return result;
 }
 
 } // namespace
 
-SaveResult savePicture(const QImage& picture, const std::string& outputPath, const QString& formatName,
-                       const ProtectedFiles& sources)
+Failure savePicture(const QImage& picture, const std::string& outputPath, const QString& formatName,
+                    const ProtectedFiles& sources)
 {
     QByteArray encoder;
     if (findEncoder(QStringLiteral("image/") + formatName, &encoder) < 0)
-        return failed(SaveFailure::NoEncoder, QStringLiteral("no encoder for the format \"%1\"").arg(formatName));
+        return {FailureKind::NoEncoder, FailureDetail::NoEncoderForFormat, {formatName}};
     if (picture.isNull())
-        return failed(SaveFailure::NoPicture, QStringLiteral("there is no picture to save"));
-    const QString limit = formatLimitProblem(encoder, picture.size());
-    if (!limit.isEmpty())
-        return failed(SaveFailure::FormatLimit, limit);
+        return {FailureKind::NoPicture, FailureDetail::NothingToSave, {}};
+    const Failure limit = formatLimitProblem(encoder, picture.size());
+    if (limit.failed())
+        return limit;
 
     QBuffer encoded;
     encoded.open(QIODevice::WriteOnly);
-    const QString encoderReason = encode(picture, encoder, encoded);
-    if (!encoderReason.isEmpty())
-        return failed(SaveFailure::WriteFailed, encoderReason);
+    const Failure encoding = encode(picture, encoder, encoded);
+    if (encoding.failed())
+        return encoding;
     return writeFile(encoded.data(), outputPath, sources);
 }

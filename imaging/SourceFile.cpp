@@ -6,32 +6,30 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <system_error>
 
 namespace {
 
-SourceFile failed(PictureFailure failure, const QString& reason)
+SourceFile failed(const Failure& failure)
 {
     SourceFile file;
     file.failure = failure;
-    file.reason = reason;
     return file;
 }
 
-QString systemMessage(int error)
+SourceFile unreadable(int error)
 {
-    return QString::fromStdString(std::generic_category().message(error));
+    return failed(systemFailure(FailureKind::CannotRead, error));
 }
 
 SourceFile checkedRegularFile(const struct stat& info)
 {
     if (!S_ISREG(info.st_mode))
-        return failed(PictureFailure::CannotRead, QStringLiteral("not a regular file"));
+        return failed({FailureKind::CannotRead, FailureDetail::NotRegularFile, {}});
     if (info.st_size == 0)
-        return failed(PictureFailure::NotAPicture, QStringLiteral("the file is empty"));
+        return failed({FailureKind::NotAPicture, FailureDetail::FileIsEmpty, {}});
     if (info.st_size > maxSourceFileBytes)
-        return failed(PictureFailure::TooLarge, QStringLiteral("the file holds %1 bytes, more than the limit of %2")
-                                                    .arg(info.st_size).arg(maxSourceFileBytes));
+        return failed({FailureKind::TooLarge, FailureDetail::FileOverLimit,
+                       {QString::number(info.st_size), QString::number(maxSourceFileBytes)}});
     return {};
 }
 
@@ -57,7 +55,7 @@ SourceFile readOpenFile(int descriptor, qint64 offset, qint64 mostBytes)
 {
     struct stat info {};
     if (::fstat(descriptor, &info) != 0)
-        return failed(PictureFailure::CannotRead, systemMessage(errno));
+        return unreadable(errno);
     SourceFile file = checkedRegularFile(info);
     if (!file.ok())
         return file;
@@ -65,7 +63,7 @@ SourceFile readOpenFile(int descriptor, qint64 offset, qint64 mostBytes)
     file.fileSize = info.st_size;
     file.bytes.resize(qsizetype(std::clamp(qint64(info.st_size) - offset, qint64(0), mostBytes)));
     if (!readAll(descriptor, offset, file.bytes))
-        return failed(PictureFailure::CannotRead, systemMessage(errno));
+        return unreadable(errno);
     return file;
 }
 
@@ -76,7 +74,7 @@ SourceFile readSourcePart(const std::string& path, qint64 offset, qint64 length)
     // Checked before opening as well: opening a device can have effects of its own.
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
-        return failed(PictureFailure::CannotRead, systemMessage(errno));
+        return unreadable(errno);
     const SourceFile refused = checkedRegularFile(info);
     if (!refused.ok())
         return refused;
@@ -84,7 +82,7 @@ SourceFile readSourcePart(const std::string& path, qint64 offset, qint64 length)
     // would block this open until some writer came.
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0)
-        return failed(PictureFailure::CannotRead, systemMessage(errno));
+        return unreadable(errno);
     SourceFile file = readOpenFile(descriptor, offset, length);
     ::close(descriptor);
     return file;

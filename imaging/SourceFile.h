@@ -1,10 +1,9 @@
 #pragma once
 
 #include "imaging/Bitmap.h"
-#include "imaging/PictureFailure.h"
+#include "imaging/Failure.h"
 
 #include <QByteArray>
-#include <QString>
 
 #include <string>
 
@@ -23,9 +22,8 @@ struct SourceFile {
     QByteArray bytes;
     qint64 fileSize = 0;   // of the whole file, however much of it was read
     FileIdentity identity;
-    PictureFailure failure = PictureFailure::None;
-    QString reason;
-    bool ok() const { return failure == PictureFailure::None; }
+    Failure failure;
+    bool ok() const { return !failure.failed(); }
 };
 
 // The whole file at path (raw bytes, any encoding), read through one

@@ -1,5 +1,6 @@
 #include "job/Batch.h"
 
+#include "imaging/FailureText.h"
 #include "settings/UiText.h"
 
 #include <sys/stat.h>
@@ -113,7 +114,7 @@ BatchPicture convertBatchPicture(const BatchPlan& plan, const OpenedBatch& batch
 void tallyPicture(BatchTally& tally, const BatchPlan& plan, std::size_t index, const PictureOutcome& outcome)
 {
     if (outcome.failed())
-        tally.failures << fileNameOf(plan.pictures[index]) + QStringLiteral(": ") + outcome.reason;
+        tally.failures << fileNameOf(plan.pictures[index]) + QStringLiteral(": ") + failureText(outcome.failure);
     else
         ++tally.converted;
     if (!outcome.failed() && plan.outputs[index].renamed)

@@ -6,7 +6,7 @@ PictureOutcome refused(const std::string& picture, const std::string& replacedSo
 {
     PictureOutcome outcome;
     outcome.sourcePath = picture;
-    markSaveFailed(outcome, SaveFailure::ReplacesSource, replacesSourceReason(replacedSource));
+    outcome.failure = replacesSource(replacedSource);
     return outcome;
 }
 

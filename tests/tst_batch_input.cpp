@@ -4,6 +4,7 @@
 // crashes or hangs, nothing partial is left in "converted", and two runs
 // whose heap memory starts out filled differently write the same bytes.
 #include "CraftedPictures.h"
+#include "imaging/FailureText.h"
 #include "imaging/PictureDecoder.h"
 #include "imaging/SourceFile.h"
 #include "job/OutputNaming.h"
@@ -155,7 +156,7 @@ Outcomes checkedOutcomes(const std::string& folder, const QString& type, const B
         const SourceFile written = readSourceFile(output);
         const DecodedPicture decoded = decodePicture(written.bytes);
         if (!decoded.ok())
-            outcomes.problems << shown(output) + QStringLiteral(": ") + written.reason + decoded.reason;
+            outcomes.problems << shown(output) + QStringLiteral(": ") + failureText(written.failure) + failureText(decoded.failure);
         outcomes.outputs[name] = written.bytes;
     }
     std::sort(expected.begin(), expected.end());

@@ -1,3 +1,4 @@
+#include "imaging/FailureText.h"
 #include "imaging/Bitmap.h"
 #include "imaging/Encoders.h"
 #include "imaging/PictureDecoder.h"
@@ -153,15 +154,15 @@ private slots:
         QVERIFY(writeFile(path, "previous contents"));
         const QByteArray rawPath = QFile::encodeName(path);
         QCOMPARE(::chmod(rawPath.constData(), 0640), 0);
-        const SaveResult result = savePicture(testPicture(QSize(123, 45)), path.toStdString(), format);
-        QVERIFY2(result.saved(), qPrintable(result.reason));
+        const Failure result = savePicture(testPicture(QSize(123, 45)), path.toStdString(), format);
+        QVERIFY2(!result.failed(), qPrintable(failureText(result)));
         QCOMPARE(filesIn(out), QStringList{QStringLiteral("picture.out")});
         struct stat info {};
         QCOMPARE(::stat(rawPath.constData(), &info), 0);
         QCOMPARE(info.st_mode & 0777, 0640u);   // those of the file it replaced
 
         const DecodedPicture decoded = decodePicture(readSourceFile(path.toStdString()).bytes);
-        QVERIFY2(decoded.ok(), qPrintable(decoded.reason));
+        QVERIFY2(decoded.ok(), qPrintable(failureText(decoded.failure)));
         QCOMPARE(decoded.image.size(), QSize(123, 45));
         QVERIFY(nearly(decoded.image.pixel(20, 20), qRgb(255, 0, 0)));
         QVERIFY(nearly(decoded.image.pixel(100, 20), qRgb(0, 0, 255)));
@@ -171,7 +172,7 @@ private slots:
     void jpegIsFullQualityWithoutSubsampling()
     {
         const QString path = folder(QStringLiteral("quality")) + QStringLiteral("/picture.jpg");
-        QVERIFY(savePicture(noise(QSize(64, 48)), path.toStdString(), QStringLiteral("jpeg")).saved());
+        QVERIFY(!savePicture(noise(QSize(64, 48)), path.toStdString(), QStringLiteral("jpeg")).failed());
         const JpegTables tables = jpegTables(readAll(path));
         QCOMPARE(tables.samplingFactors, (QList<int>{0x11, 0x11, 0x11}));
         QVERIFY(!tables.quantizers.isEmpty());
@@ -184,14 +185,14 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("format");
         QTest::addColumn<int>("failure");
-        QTest::newRow("tif has no encoder") << QStringLiteral("a.tif") << QSize(4, 4) << QStringLiteral("tif") << int(SaveFailure::NoEncoder);
-        QTest::newRow("no format name") << QStringLiteral("a") << QSize(4, 4) << QString() << int(SaveFailure::NoEncoder);
-        QTest::newRow("no picture") << QStringLiteral("a.png") << QSize() << QStringLiteral("png") << int(SaveFailure::NoPicture);
-        QTest::newRow("too wide for JPEG") << QStringLiteral("a.jpeg") << QSize(65501, 1) << QStringLiteral("jpeg") << int(SaveFailure::FormatLimit);
-        QTest::newRow("too high for GIF") << QStringLiteral("a.gif") << QSize(1, 65536) << QStringLiteral("gif") << int(SaveFailure::FormatLimit);
-        QTest::newRow("parent is a file") << QStringLiteral("file/a.png") << QSize(4, 4) << QStringLiteral("png") << int(SaveFailure::FolderNotWritable);
-        QTest::newRow("missing folder") << QStringLiteral("missing/a.png") << QSize(4, 4) << QStringLiteral("png") << int(SaveFailure::FolderNotWritable);
-        QTest::newRow("name of the folder itself") << QStringLiteral(".") << QSize(4, 4) << QStringLiteral("png") << int(SaveFailure::FolderNotWritable);
+        QTest::newRow("tif has no encoder") << QStringLiteral("a.tif") << QSize(4, 4) << QStringLiteral("tif") << int(FailureKind::NoEncoder);
+        QTest::newRow("no format name") << QStringLiteral("a") << QSize(4, 4) << QString() << int(FailureKind::NoEncoder);
+        QTest::newRow("no picture") << QStringLiteral("a.png") << QSize() << QStringLiteral("png") << int(FailureKind::NoPicture);
+        QTest::newRow("too wide for JPEG") << QStringLiteral("a.jpeg") << QSize(65501, 1) << QStringLiteral("jpeg") << int(FailureKind::FormatLimit);
+        QTest::newRow("too high for GIF") << QStringLiteral("a.gif") << QSize(1, 65536) << QStringLiteral("gif") << int(FailureKind::FormatLimit);
+        QTest::newRow("parent is a file") << QStringLiteral("file/a.png") << QSize(4, 4) << QStringLiteral("png") << int(FailureKind::FolderNotWritable);
+        QTest::newRow("missing folder") << QStringLiteral("missing/a.png") << QSize(4, 4) << QStringLiteral("png") << int(FailureKind::FolderNotWritable);
+        QTest::newRow("name of the folder itself") << QStringLiteral(".") << QSize(4, 4) << QStringLiteral("png") << int(FailureKind::FolderNotWritable);
     }
 
     void refusedBeforeWriting()
@@ -203,9 +204,9 @@ private slots:
         const QString out = folder(QStringLiteral("refused-") + QString::fromLatin1(QTest::currentDataTag()));
         QVERIFY(writeFile(out + QStringLiteral("/file"), "a file, not a folder"));
         const QImage picture = size.isValid() ? createBitmap(size.width(), size.height()) : QImage();
-        const SaveResult result = savePicture(picture, (out + u'/' + name).toStdString(), format);
-        QCOMPARE(int(result.failure), failure);
-        QVERIFY(!result.reason.isEmpty());
+        const Failure result = savePicture(picture, (out + u'/' + name).toStdString(), format);
+        QCOMPARE(int(result.kind), failure);
+        QVERIFY(!failureText(result).isEmpty());
         QCOMPARE(filesIn(out), QStringList{QStringLiteral("file")});
     }
 
@@ -214,8 +215,8 @@ private slots:
     {
         const std::string out = folder(QStringLiteral("bytes")).toStdString();
         const std::string path = out + "/caf\xe9.png";
-        const SaveResult result = savePicture(testPicture(QSize(8, 8)), path, QStringLiteral("png"));
-        QVERIFY2(result.saved(), qPrintable(result.reason));
+        const Failure result = savePicture(testPicture(QSize(8, 8)), path, QStringLiteral("png"));
+        QVERIFY2(!result.failed(), qPrintable(failureText(result)));
         struct stat info {};
         QCOMPARE(::stat(path.c_str(), &info), 0);
         QVERIFY(info.st_size > 0);
@@ -229,9 +230,9 @@ private slots:
             QSKIP("permission bits do not bind root");
         const QString out = folder(QStringLiteral("read-only"));
         QVERIFY(QFile::setPermissions(out, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        const SaveResult result = savePicture(testPicture(QSize(8, 8)), (out + QStringLiteral("/a.png")).toStdString(), QStringLiteral("png"));
+        const Failure result = savePicture(testPicture(QSize(8, 8)), (out + QStringLiteral("/a.png")).toStdString(), QStringLiteral("png"));
         QFile::setPermissions(out, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QCOMPARE(result.failure, SaveFailure::FolderNotWritable);
+        QCOMPARE(result.kind, FailureKind::FolderNotWritable);
         QVERIFY(filesIn(out).isEmpty());
     }
 
@@ -258,12 +259,12 @@ private slots:
         rlimit small = previous;
         small.rlim_cur = 16 * 1024;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const SaveResult result = savePicture(picture, path.toStdString(), format);
+        const Failure result = savePicture(picture, path.toStdString(), format);
         setrlimit(RLIMIT_FSIZE, &previous);
         std::signal(SIGXFSZ, previousHandler);
 
-        QCOMPARE(result.failure, SaveFailure::WriteFailed);
-        QVERIFY(!result.reason.isEmpty());
+        QCOMPARE(result.kind, FailureKind::WriteFailed);
+        QVERIFY(!failureText(result).isEmpty());
         QCOMPARE(filesIn(out), QStringList{QStringLiteral("picture.out")});
         QCOMPARE(readAll(path), QByteArray("previous contents"));
     }

@@ -1,3 +1,4 @@
+#include "imaging/FailureText.h"
 #include "imaging/Bitmap.h"
 #include "imaging/PictureDecoder.h"
 #include "imaging/SourceFile.h"
@@ -126,7 +127,7 @@ PictureInfo readPictureInfo(const QString& path)
 {
     const SourceFile file = readSourceFile(path.toStdString());
     if (!file.ok())
-        return {{}, {}, file.failure, file.reason};
+        return {{}, {}, file.failure};
     return readPictureInfo(file.bytes);
 }
 
@@ -134,7 +135,7 @@ DecodedPicture decodePicture(const QString& path, const DecodeRequest& request =
 {
     const SourceFile file = readSourceFile(path.toStdString());
     if (!file.ok())
-        return {{}, file.failure, file.reason};
+        return {{}, file.failure};
     return decodePicture(file.bytes, request);
 }
 
@@ -276,11 +277,11 @@ private slots:
         QVERIFY(writer.write(picture));
 
         const PictureInfo info = readPictureInfo(path);
-        QVERIFY2(info.ok(), qPrintable(info.reason));
+        QVERIFY2(info.ok(), qPrintable(failureText(info.failure)));
         QCOMPARE(info.format, format);
         QCOMPARE(info.size, QSize(64, 30));
         const DecodedPicture decoded = decodePicture(path);
-        QVERIFY2(decoded.ok(), qPrintable(decoded.reason));
+        QVERIFY2(decoded.ok(), qPrintable(failureText(decoded.failure)));
         QCOMPARE(decoded.image.size(), QSize(64, 30));
         QCOMPARE(decoded.image.format(), QImage::Format_ARGB32);
         QCOMPARE(decoded.image.dotsPerMeterX(), 3780);
@@ -294,7 +295,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("cmyk.jpg"));
         QVERIFY(writeInvertedCmykJpeg(path, QSize(16, 8), {255, 0, 0, 255}));
         const DecodedPicture decoded = decodePicture(path);
-        QVERIFY2(decoded.ok(), qPrintable(decoded.reason));
+        QVERIFY2(decoded.ok(), qPrintable(failureText(decoded.failure)));
         QVERIFY(nearly(decoded.image.pixel(8, 4), qRgb(255, 0, 0)));
     }
 
@@ -303,18 +304,18 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("failure");
-        QTest::newRow("missing") << QStringLiteral("missing.png") << QByteArray() << int(PictureFailure::CannotRead);
-        QTest::newRow("folder") << QStringLiteral(".") << QByteArray() << int(PictureFailure::CannotRead);
-        QTest::newRow("text") << QStringLiteral("notes.jpg") << QByteArray("just some words\n") << int(PictureFailure::NotAPicture);
-        QTest::newRow("empty") << QStringLiteral("empty.png") << QByteArray("") << int(PictureFailure::NotAPicture);
-        QTest::newRow("png cut after its header") << QStringLiteral("cut.png") << pngHeader(64, 30, false) << int(PictureFailure::Damaged);
-        QTest::newRow("png declaring 100000x100000") << QStringLiteral("huge.png") << pngHeader(100000, 100000) << int(PictureFailure::TooLarge);
-        QTest::newRow("bmp declaring 100000x100000") << QStringLiteral("huge.bmp") << bmpHeader(100000, 100000) << int(PictureFailure::TooLarge);
-        QTest::newRow("bmp just over 2^28 pixels") << QStringLiteral("over.bmp") << bmpHeader(16385, -16384) << int(PictureFailure::TooLarge);
-        QTest::newRow("jpeg cut short") << QStringLiteral("cut.jpg") << cutShort(jpegBytes(false)) << int(PictureFailure::Damaged);
-        QTest::newRow("progressive jpeg cut short") << QStringLiteral("cut-progressive.jpg") << cutShort(jpegBytes(true)) << int(PictureFailure::Damaged);
-        QTest::newRow("jpeg with trailing data") << QStringLiteral("trailer.jpg") << withTrailer(jpegBytes(false)) << int(PictureFailure::None);
-        QTest::newRow("png within the limits but empty") << QStringLiteral("empty-data.png") << pngHeader(64, 30) << int(PictureFailure::Damaged);
+        QTest::newRow("missing") << QStringLiteral("missing.png") << QByteArray() << int(FailureKind::CannotRead);
+        QTest::newRow("folder") << QStringLiteral(".") << QByteArray() << int(FailureKind::CannotRead);
+        QTest::newRow("text") << QStringLiteral("notes.jpg") << QByteArray("just some words\n") << int(FailureKind::NotAPicture);
+        QTest::newRow("empty") << QStringLiteral("empty.png") << QByteArray("") << int(FailureKind::NotAPicture);
+        QTest::newRow("png cut after its header") << QStringLiteral("cut.png") << pngHeader(64, 30, false) << int(FailureKind::Damaged);
+        QTest::newRow("png declaring 100000x100000") << QStringLiteral("huge.png") << pngHeader(100000, 100000) << int(FailureKind::TooLarge);
+        QTest::newRow("bmp declaring 100000x100000") << QStringLiteral("huge.bmp") << bmpHeader(100000, 100000) << int(FailureKind::TooLarge);
+        QTest::newRow("bmp just over 2^28 pixels") << QStringLiteral("over.bmp") << bmpHeader(16385, -16384) << int(FailureKind::TooLarge);
+        QTest::newRow("jpeg cut short") << QStringLiteral("cut.jpg") << cutShort(jpegBytes(false)) << int(FailureKind::Damaged);
+        QTest::newRow("progressive jpeg cut short") << QStringLiteral("cut-progressive.jpg") << cutShort(jpegBytes(true)) << int(FailureKind::Damaged);
+        QTest::newRow("jpeg with trailing data") << QStringLiteral("trailer.jpg") << withTrailer(jpegBytes(false)) << int(FailureKind::None);
+        QTest::newRow("png within the limits but empty") << QStringLiteral("empty-data.png") << pngHeader(64, 30) << int(FailureKind::Damaged);
     }
 
     // The declared size is refused before any pixel buffer exists: a
@@ -330,19 +331,19 @@ private slots:
         QVERIFY(!path.isEmpty());
         const PictureInfo info = readPictureInfo(path);
         const DecodedPicture decoded = decodePicture(path);
-        QCOMPARE(int(decoded.failure), failure);
+        QCOMPARE(int(decoded.failure.kind), failure);
         QCOMPARE(decoded.image.isNull(), !decoded.ok());
-        QCOMPARE(decoded.reason.isEmpty(), decoded.ok());
-        if (failure != int(PictureFailure::Damaged))   // a header alone still gives the size
-            QCOMPARE(int(info.failure), failure);
+        QCOMPARE(failureText(decoded.failure).isEmpty(), decoded.ok());
+        if (failure != int(FailureKind::Damaged))   // a header alone still gives the size
+            QCOMPARE(int(info.failure.kind), failure);
     }
 
     void otherPictureFormatsAreUnsupported()
     {
         const QString path = writePicture(QStringLiteral("picture.ppm"), halves(QSize(8, 8)), "ppm");
         QVERIFY(!path.isEmpty());
-        QCOMPARE(readPictureInfo(path).failure, PictureFailure::Unsupported);
-        QCOMPARE(decodePicture(path).failure, PictureFailure::Unsupported);
+        QCOMPARE(readPictureInfo(path).failure.kind, FailureKind::Unsupported);
+        QCOMPARE(decodePicture(path).failure.kind, FailureKind::Unsupported);
     }
 
     // Every valid PngSuite picture decodes; the x* files are corrupt and refused.
@@ -353,7 +354,7 @@ private slots:
         for (const QString& path : files) {
             const DecodedPicture decoded = decodePicture(path);
             const bool corrupt = QFileInfo(path).fileName().startsWith(u'x');
-            QVERIFY2(decoded.ok() != corrupt, qPrintable(path + QStringLiteral(": ") + decoded.reason));
+            QVERIFY2(decoded.ok() != corrupt, qPrintable(path + QStringLiteral(": ") + failureText(decoded.failure)));
             QCOMPARE(decoded.image.isNull(), corrupt);
         }
     }
@@ -365,7 +366,7 @@ private slots:
         QVERIFY2(!good.isEmpty(), "no good BMP suite pictures in " LUMO_TEST_DATA_DIR);
         for (const QString& path : good) {
             const DecodedPicture decoded = decodePicture(path);
-            QVERIFY2(decoded.ok(), qPrintable(path + QStringLiteral(": ") + decoded.reason));
+            QVERIFY2(decoded.ok(), qPrintable(path + QStringLiteral(": ") + failureText(decoded.failure)));
         }
         const QStringList bad = corpusFiles(QStringLiteral("bmpsuite/b"), QStringLiteral("*.bmp"));
         const QStringList questionable = corpusFiles(QStringLiteral("bmpsuite/q"), QStringLiteral("*.bmp"));
@@ -373,7 +374,7 @@ private slots:
         for (const QString& path : bad + questionable) {
             const DecodedPicture decoded = decodePicture(path);
             QCOMPARE(decoded.image.isNull(), !decoded.ok());
-            QVERIFY(decoded.ok() || !decoded.reason.isEmpty());
+            QVERIFY(decoded.ok() || !failureText(decoded.failure).isEmpty());
         }
     }
 
@@ -440,7 +441,7 @@ private slots:
         QFETCH(QSize, size);
         const QString path = writePicture(QStringLiteral("halves.jpg"), halves(QSize(1600, 1200)), "jpeg");
         const DecodedPicture decoded = decodePicture(path, {clip, scaled});
-        QVERIFY2(decoded.ok(), qPrintable(decoded.reason));
+        QVERIFY2(decoded.ok(), qPrintable(failureText(decoded.failure)));
         QCOMPARE(decoded.image.size(), size);
         QCOMPARE(decoded.image.format(), QImage::Format_ARGB32);
         QVERIFY(nearly(decoded.image.pixel(size.width() / 4, size.height() / 2), qRgb(255, 0, 0)));
@@ -452,8 +453,8 @@ private slots:
         QTest::addColumn<QRect>("clip");
         QTest::addColumn<QSize>("scaled");
         QTest::addColumn<int>("failure");
-        QTest::newRow("region outside") << QRect(10, 10, 100, 100) << QSize() << int(PictureFailure::Unsupported);
-        QTest::newRow("scaled too large") << QRect() << QSize(100000, 100000) << int(PictureFailure::TooLarge);
+        QTest::newRow("region outside") << QRect(10, 10, 100, 100) << QSize() << int(FailureKind::Unsupported);
+        QTest::newRow("scaled too large") << QRect() << QSize(100000, 100000) << int(FailureKind::TooLarge);
     }
 
     void impossibleRequestsAreRefused()
@@ -463,7 +464,7 @@ private slots:
         QFETCH(int, failure);
         const QString path = writePicture(QStringLiteral("small.png"), halves(QSize(64, 30)), "png");
         const DecodedPicture decoded = decodePicture(path, {clip, scaled});
-        QCOMPARE(int(decoded.failure), failure);
+        QCOMPARE(int(decoded.failure.kind), failure);
         QVERIFY(decoded.image.isNull());
     }
 };

@@ -3,6 +3,7 @@
 // Qt's readers pass off as success, variants they misread, and Exif
 // orientation.
 #include "CraftedPictures.h"
+#include "imaging/FailureText.h"
 #include "imaging/PictureDecoder.h"
 #include "imaging/PicturePipeline.h"
 #include "imaging/SourceFile.h"
@@ -170,13 +171,13 @@ private slots:
     {
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<int>("failure");
-        QTest::newRow("picture") << QByteArray("picture.png") << int(PictureFailure::None);
-        QTest::newRow("name that is not UTF-8") << QByteArray("caf\xe9.png") << int(PictureFailure::None);
-        QTest::newRow("fifo") << QByteArray("fifo.png") << int(PictureFailure::CannotRead);
-        QTest::newRow("symlink to a fifo") << QByteArray("link.png") << int(PictureFailure::CannotRead);
-        QTest::newRow("folder") << QByteArray("folder.png") << int(PictureFailure::CannotRead);
-        QTest::newRow("missing") << QByteArray("missing.png") << int(PictureFailure::CannotRead);
-        QTest::newRow("empty") << QByteArray("empty.png") << int(PictureFailure::NotAPicture);
+        QTest::newRow("picture") << QByteArray("picture.png") << int(FailureKind::None);
+        QTest::newRow("name that is not UTF-8") << QByteArray("caf\xe9.png") << int(FailureKind::None);
+        QTest::newRow("fifo") << QByteArray("fifo.png") << int(FailureKind::CannotRead);
+        QTest::newRow("symlink to a fifo") << QByteArray("link.png") << int(FailureKind::CannotRead);
+        QTest::newRow("folder") << QByteArray("folder.png") << int(FailureKind::CannotRead);
+        QTest::newRow("missing") << QByteArray("missing.png") << int(FailureKind::CannotRead);
+        QTest::newRow("empty") << QByteArray("empty.png") << int(FailureKind::NotAPicture);
     }
 
     // A FIFO would block a reader for ever: it is refused at once, as is
@@ -199,20 +200,20 @@ private slots:
         }
 
         const SourceFile file = readSourceFile(folder + name.toStdString());
-        QCOMPARE(int(file.failure), failure);
-        QCOMPARE(file.reason.isEmpty(), file.ok());
+        QCOMPARE(int(file.failure.kind), failure);
+        QCOMPARE(failureText(file.failure).isEmpty(), file.ok());
         QCOMPARE(file.bytes, file.ok() ? picture : QByteArray());
         if (name == "fifo.png")
-            QCOMPARE(file.reason, QStringLiteral("not a regular file"));
+            QCOMPARE(file.failure.detail, FailureDetail::NotRegularFile);
     }
 
     void damagedAndUnsupported_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("failure");
-        const int none = int(PictureFailure::None);
-        const int damaged = int(PictureFailure::Damaged);
-        const int unsupported = int(PictureFailure::Unsupported);
+        const int none = int(FailureKind::None);
+        const int damaged = int(FailureKind::Damaged);
+        const int unsupported = int(FailureKind::Unsupported);
         const QByteArray png = encoded(noise({40, 30}), "png");
         QTest::newRow("png") << png << none;
         QTest::newRow("png with corrupt data") << withCorruptImageData(png) << damaged;
@@ -232,7 +233,7 @@ private slots:
             << bmpFile({4, 1, 8, 0, QByteArray(8, '\0'), QByteArray(4, '\0'), -4}) << damaged;
         QTest::newRow("bmp with 10-bit channels") << wideChannelBmp() << unsupported;
         QTest::newRow("bmp with 2 bits a pixel") << bmpFile({4, 1, 2, 0, QByteArray(16, '\0'), QByteArray(4, '\0')}) << unsupported;
-        QTest::newRow("text starting as a bmp") << QByteArray("BM, then only words and no picture at all") << int(PictureFailure::NotAPicture);
+        QTest::newRow("text starting as a bmp") << QByteArray("BM, then only words and no picture at all") << int(FailureKind::NotAPicture);
         QTest::newRow("run-length bmp") << rle8(QByteArray("\x04\x01\x00\x00\x04\x00\x00\x01", 8)) << none;
         QTest::newRow("run-length bmp, skipping to its end") << rle8(QByteArray("\x04\x01\x00\x02\x00\x01\x00\x01", 8)) << none;
         QTest::newRow("run-length bmp ending early") << rle8(QByteArray("\x04\x01\x00\x00", 4)) << damaged;
@@ -260,9 +261,9 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(int, failure);
         const DecodedPicture decoded = decodePicture(bytes);
-        QVERIFY2(int(decoded.failure) == failure, qPrintable(decoded.reason));
+        QVERIFY2(int(decoded.failure.kind) == failure, qPrintable(failureText(decoded.failure)));
         QCOMPARE(decoded.image.isNull(), !decoded.ok());
-        QCOMPARE(decoded.reason.isEmpty(), decoded.ok());
+        QCOMPARE(failureText(decoded.failure).isEmpty(), decoded.ok());
     }
 
     void sixteenBitPngWithTransparentColour()
@@ -271,7 +272,7 @@ private slots:
         const QRgba64 nearKey = QRgba64::fromRgba64(0x1235, 0x5678, 0x9abc, 0xffff);   // the same in 8 bits
         const QRgba64 other = QRgba64::fromRgba64(0xffff, 0, 0, 0xffff);
         const DecodedPicture decoded = decodePicture(sixteenBitPngWithKey({key, nearKey, other}));
-        QVERIFY2(decoded.ok(), qPrintable(decoded.reason));
+        QVERIFY2(decoded.ok(), qPrintable(failureText(decoded.failure)));
         QCOMPARE(decoded.image.size(), QSize(3, 1));
         QCOMPARE(qAlpha(decoded.image.pixel(0, 0)), 0);
         QCOMPARE(decoded.image.pixel(1, 0), qRgb(0x12, 0x56, 0x9a));
@@ -317,13 +318,13 @@ private slots:
 
         QCOMPARE(readPictureInfo(file).size, size);
         const DecodedPicture whole = decodePicture(file);
-        QVERIFY2(whole.ok(), qPrintable(whole.reason));
+        QVERIFY2(whole.ok(), qPrintable(failureText(whole.failure)));
         QCOMPARE(whole.image.size(), size);
         QVERIFY(nearlyAll(corners(whole.image), upright));
 
         const QRect topLeftQuarter(QPoint(0, 0), size / 2);
         const DecodedPicture reduced = decodePicture(file, {topLeftQuarter, size / 4});
-        QVERIFY2(reduced.ok(), qPrintable(reduced.reason));
+        QVERIFY2(reduced.ok(), qPrintable(failureText(reduced.failure)));
         QCOMPARE(reduced.image.size(), size / 4);
         QVERIFY(nearlyAll(corners(reduced.image), QList<QRgb>(4, upright.first())));
     }
@@ -361,7 +362,7 @@ private slots:
         FontState font;
         const std::string result = dir.filePath(QStringLiteral("portrait.png")).toStdString();
         const PictureOutcome outcome = convertPicture(source.toStdString(), result, "png", settings, resolveWatermarkFace(font));
-        QVERIFY2(!outcome.failed(), qPrintable(outcome.reason));
+        QVERIFY2(!outcome.failed(), qPrintable(failureText(outcome.failure)));
 
         const QImage converted(QString::fromStdString(result));
         const QSize upright = output.isEmpty() ? QSize(240, 320) : output;

@@ -1,5 +1,6 @@
 #include "CraftedPictures.h"
 #include "imaging/BoxFit.h"
+#include "imaging/FailureText.h"
 #include "imaging/PicturePipeline.h"
 #include "imaging/WatermarkFace.h"
 #include "settings/SharedSettings.h"
@@ -356,9 +357,9 @@ private slots:
 
         const PictureOutcome outcome = renderPicture(pathOf("source.png"), output.toStdString(), formatName.toStdString(),
                                                      false, defaultSettings({}), defaultFace(), previewBox).outcome;
-        QCOMPARE(int(outcome.status), status);
+        QCOMPARE(int(outcome.status()), status);
         QCOMPARE(outcome.sourcePath, pathOf("source.png"));
-        QCOMPARE(outcome.reason.isEmpty(), !outcome.failed());
+        QCOMPARE(failureText(outcome.failure).isEmpty(), !outcome.failed());
         QCOMPARE(QFile::exists(output), !outcome.failed());
         QCOMPARE(QDir(dir.filePath("converted")).entryList(QDir::Files).size(), outcome.failed() ? 0 : 1);
     }
@@ -388,7 +389,7 @@ private slots:
 
         const PictureOutcome outcome = convertPicture(source.toStdString(), output.toStdString(), "png",
                                                       defaultSettings({}), defaultFace());
-        QCOMPARE(outcome.saveFailure, SaveFailure::ReplacesSource);
+        QCOMPARE(outcome.failure.kind, FailureKind::ReplacesSource);
         QCOMPARE(fileBytes(source), before);
     }
 };
