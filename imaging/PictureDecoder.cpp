@@ -71,7 +71,6 @@ Failure damaged(FailureDetail detail)
     return {FailureKind::Damaged, detail, {}};
 }
 
-
 Inspection inspectJpeg(const QByteArray& file)
 {
     const JpegHeader header = readJpegHeader(file);

@@ -99,6 +99,14 @@ inline QByteArray pngBomb(quint32 width, quint32 height, quint32 rows)
     return pngHeader(width, height, 8, 6) + pngChunk("IDAT", data) + pngChunk("IEND", {});
 }
 
+// A PNG whose checksum does not match its data: one byte of the image data changed.
+inline QByteArray withCorruptImageData(QByteArray png)
+{
+    const qsizetype data = png.indexOf("IDAT") + 4;
+    png[data + 2] = char(png[data + 2] ^ 0x40);
+    return png;
+}
+
 // The 57 bytes of a PNG that declares a text chunk of 1 GiB.
 inline QByteArray pngDeclaringHugeText()
 {

@@ -2,6 +2,7 @@
 #include "imaging/Bitmap.h"
 #include "imaging/Encoders.h"
 #include "imaging/PictureDecoder.h"
+#include "imaging/PictureProcess.h"
 #include "imaging/SavePicture.h"
 #include "imaging/SourceFile.h"
 
@@ -11,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -106,6 +106,8 @@ class EncodersTest : public QObject {
     }
 
 private slots:
+    void initTestCase() { preparePictureProcess(); }
+
     void findEncoder_data()
     {
         QTest::addColumn<QString>("mimeType");
@@ -255,13 +257,11 @@ private slots:
 
         rlimit previous{};
         QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
-        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit small = previous;
         small.rlim_cur = 16 * 1024;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
         const Failure result = savePicture(picture, path.toStdString(), format);
         setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
 
         QCOMPARE(result.kind, FailureKind::WriteFailed);
         QVERIFY(!failureText(result).isEmpty());

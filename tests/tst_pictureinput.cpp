@@ -26,14 +26,6 @@ using namespace crafted;
 
 // --- PNG ---------------------------------------------------------------
 
-// A PNG whose checksum does not match its data: one byte of the image data changed.
-QByteArray withCorruptImageData(QByteArray png)
-{
-    const qsizetype data = png.indexOf("IDAT") + 4;
-    png[data + 2] = char(png[data + 2] ^ 0x40);
-    return png;
-}
-
 // One row of 16-bit RGB pixels, and a tRNS chunk making the first one's colour transparent.
 QByteArray sixteenBitPngWithKey(const QList<QRgba64>& row)
 {
