@@ -109,7 +109,7 @@ void useSameSize(QWidget& dialog, bool same)
 
 void choosePlacement(const QString& itemText)
 {
-    if (const std::optional<int> code = placementCode(itemText))
+    if (const std::optional<Placement> code = placementCode(itemText))
         storeNumber(&Settings::alignment, *code);
     requestPreview();
 }

@@ -4,6 +4,7 @@
 #include "imaging/WatermarkFace.h"
 #include "job/JobControl.h"
 #include "settings/SharedSettings.h"
+#include "settings/TextColor.h"
 #include "settings/UiText.h"
 
 #include <QCheckBox>
@@ -34,8 +35,18 @@ const TrackbarRange trackbarRanges[] = {
 
 const QStringList outputFormats = {"jpg", "gif", "png", "bmp", "tiff"};
 
-// Entries in list order; their codes follow from placementCode.
-const TextId placementEntries[] = {textBottomRight, textTopLeft, textCentre, textBottomCentre};
+// The placement list's items, in list order.
+struct PlacementItem {
+    Placement code;
+    TextId entry;
+};
+
+const PlacementItem placementItems[] = {
+    {placementBottomRight, textBottomRight},
+    {placementTopLeft, textTopLeft},
+    {placementCentre, textCentre},
+    {placementBottomCentre, textBottomCentre},
+};
 
 void fillList(QComboBox* list, const QStringList& items)
 {
@@ -95,8 +106,8 @@ void initControls(QWidget& dialog)
         control<QSlider>(dialog, range.id)->setRange(range.minimum, range.maximum);
     fillList(control<QComboBox>(dialog, idOutputType), QStringList{uiText(textUnchanged)} + outputFormats);
     QStringList placements;
-    for (TextId entry : placementEntries)
-        placements << uiText(entry);
+    for (const PlacementItem& item : placementItems)
+        placements << uiText(item.entry);
     fillList(control<QComboBox>(dialog, idPlacement), placements);
 }
 
@@ -166,32 +177,22 @@ int readSignedDecimal(const QString& text)
     return value;
 }
 
-std::optional<int> placementCode(const QString& itemText)
+std::optional<Placement> placementCode(const QString& itemText)
 {
-    struct Placement {
-        TextId entry;
-        int code;
-    };
-    static const Placement placements[] = {{textTopLeft, 0}, {textBottomRight, 3}, {textCentre, 1}, {textBottomCentre, 2}};
-    for (const Placement& placement : placements) {
-        if (itemText == uiText(placement.entry))
-            return placement.code;
+    for (const PlacementItem& item : placementItems) {
+        if (itemText == uiText(item.entry))
+            return item.code;
     }
     return std::nullopt;
 }
 
 TextId placementEntry(int alignment)
 {
-    switch (alignment) {
-    case 0:
-        return textTopLeft;
-    case 1:
-        return textCentre;
-    case 2:
-        return textBottomCentre;
-    default:
-        return textBottomRight;
+    for (const PlacementItem& item : placementItems) {
+        if (item.code == alignment)
+            return item.entry;
     }
+    return textBottomRight;  // for a code the record should not hold
 }
 
 int outputTypeItem(const QStringList& items, const QString& outputType)
@@ -207,15 +208,5 @@ int outputTypeItem(const QStringList& items, const QString& outputType)
 
 void drawColourSwatch(QPainter& painter, std::uint32_t textColor)
 {
-    painter.fillRect(swatchLeft, swatchTop, swatchWidth, swatchHeight, colourFromColorRef(textColor));
-}
-
-QColor colourFromColorRef(std::uint32_t colorRef)
-{
-    return QColor(int(colorRef & 0xFF), int((colorRef >> 8) & 0xFF), int((colorRef >> 16) & 0xFF));
-}
-
-std::uint32_t colorRefFromColour(const QColor& colour)
-{
-    return std::uint32_t(colour.red()) | std::uint32_t(colour.green()) << 8 | std::uint32_t(colour.blue()) << 16;
+    painter.fillRect(swatchLeft, swatchTop, swatchWidth, swatchHeight, QColor(rgbFromTextColor(textColor)));
 }

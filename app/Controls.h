@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 
-class QColor;
 class QPainter;
 class QWidget;
 
@@ -37,7 +36,7 @@ int readSignedDecimal(const QString& text);
 
 // Placement list: the code of an item's text (none for an unknown text), and
 // the text entry shown for a code.
-std::optional<int> placementCode(const QString& itemText);
+std::optional<Placement> placementCode(const QString& itemText);
 TextId placementEntry(int alignment);
 
 // The output-type item to select for a stored type: the first item that begins
@@ -51,7 +50,3 @@ inline constexpr int swatchTop = 65;
 inline constexpr int swatchWidth = 50;
 inline constexpr int swatchHeight = 30;
 void drawColourSwatch(QPainter& painter, std::uint32_t textColor);
-
-// Text colours are stored as 0x00BBGGRR, red in the low byte.
-QColor colourFromColorRef(std::uint32_t colorRef);
-std::uint32_t colorRefFromColour(const QColor& colour);

@@ -1,7 +1,7 @@
 #include "app/FontChooser.h"
 
-#include "app/Controls.h"
 #include "app/StandardDialogs.h"
+#include "settings/TextColor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -74,7 +74,7 @@ void fillColours(QComboBox* list, std::uint32_t initial)
         const QColor colour = QColor::fromRgb(basicColour(i).rgb);
         list->addItem(colourIcon(colour), basicColourName(i), colour);
     }
-    const QColor current = colourFromColorRef(initial);
+    const QColor current(rgbFromTextColor(initial));
     int item = list->findData(current);
     if (item < 0) {
         list->addItem(colourIcon(current), standardText(StandardText::CustomColour), current);
@@ -166,7 +166,7 @@ std::optional<FontChoice> currentChoice(const FontChooserView& view)
     FontChoice choice;
     choice.face = selectedFace(view);
     choice.tenthsOfPoint = *tenths;
-    choice.colour = colorRefFromColour(view.colour->currentData().value<QColor>());
+    choice.colour = textColorFromRgb(view.colour->currentData().value<QColor>().rgb());
     choice.underline = view.underline->isChecked();
     choice.strikeOut = view.strikeOut->isChecked();
     return choice;
@@ -187,7 +187,7 @@ void updateSample(const FontChooserView& view)
     font.setStrikeOut(choice->strikeOut);
     view.sample->setFont(font);
     QPalette palette = view.sample->palette();
-    palette.setColor(QPalette::WindowText, colourFromColorRef(choice->colour));
+    palette.setColor(QPalette::WindowText, QColor(rgbFromTextColor(choice->colour)));
     view.sample->setPalette(palette);
 }
 

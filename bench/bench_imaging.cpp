@@ -10,6 +10,7 @@
 #include "imaging/RenderGeometry.h"
 #include "imaging/SourceFile.h"
 #include "imaging/WatermarkFace.h"
+#include "settings/Names.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -53,7 +54,7 @@ Settings defaultLook(QSize output, int sameAsSource)
     settings.sameAsSource = sameAsSource;
     settings.textAlpha = 100;
     settings.fontSize = 20;
-    settings.alignment = 3;
+    settings.alignment = placementBottomRight;
     settings.redAdjust = 10;
     settings.brightnessAdjust = -5;
     storeSettingsText(settings.watermarkText, "Lumo 水印");

@@ -56,8 +56,8 @@ QString checkLoadedSettings(const QString& file, Settings& settings)
         if (!error.isEmpty())
             return error;
     }
-    if (settings.alignment < 0 || settings.alignment >= placementNames.size())
-        return unknownValue(label + QStringLiteral(" --placement"), QString::number(settings.alignment), placementNames);
+    if (!isPlacement(settings.alignment))
+        return unknownValue(label + QStringLiteral(" --placement"), QString::number(settings.alignment), placementNameList());
     if (settings.sameAsSource == 0) {
         for (const int side : {settings.destWidth, settings.destHeight}) {
             const QString error = rangeError(label + QStringLiteral(" --size"), side, 1, largestSide);

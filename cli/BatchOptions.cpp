@@ -1,6 +1,7 @@
 #include "cli/BatchOptions.h"
 
 #include "cli/QuotedName.h"
+#include "settings/TextColor.h"
 #include "settings/UiText.h"
 
 #include <QRegularExpression>
@@ -63,18 +64,16 @@ QString setColor(BatchOptions& options, const QString&, const QString& value)
     static const QRegularExpression pattern(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
     if (!pattern.match(value).hasMatch())
         return uiText(textBadColor).arg(value);
-    const std::uint32_t rgb = value.mid(1).toUInt(nullptr, 16);
-    // The record keeps red in the low byte.
-    options.textColor = ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+    options.textColor = textColorFromRgb(value.mid(1).toUInt(nullptr, 16));
     return {};
 }
 
 QString setPlacement(BatchOptions& options, const QString& name, const QString& value)
 {
-    int code = 0;
-    const QString error = choice(name, value, placementNames, code);
+    int index = 0;
+    const QString error = choice(name, value, placementNameList(), index);
     if (error.isEmpty())
-        options.alignment = code;
+        options.alignment = placementNames[index].code;
     return error;
 }
 
@@ -179,6 +178,14 @@ QString parseOption(const QByteArrayList& arguments, qsizetype& index, BatchOpti
 }
 
 } // namespace
+
+QStringList placementNameList()
+{
+    QStringList names;
+    for (const PlacementName& placement : placementNames)
+        names << QLatin1String(placement.name);
+    return names;
+}
 
 QString rangeError(const QString& label, int value, int minimum, int maximum)
 {

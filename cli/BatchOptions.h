@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/Names.h"
 #include "settings/Settings.h"
 
 #include <QByteArrayList>
@@ -32,8 +33,18 @@ inline constexpr NumberOption numberOptions[] = {
 // Each side of --size; the encoders cannot go further anyway.
 inline constexpr int largestSide = 65535;
 
-// The placements by name, in the order of their codes.
-inline const QStringList placementNames = {"top-left", "center", "bottom-center", "bottom-right"};
+// The placements by name, as --placement takes them.
+struct PlacementName {
+    Placement code;
+    const char* name;
+};
+
+inline constexpr PlacementName placementNames[] = {
+    {placementTopLeft, "top-left"},
+    {placementCentre, "center"},
+    {placementBottomCentre, "bottom-center"},
+    {placementBottomRight, "bottom-right"},
+};
 inline const QString unchangedTypeName = QStringLiteral("unchanged");
 inline const QStringList outputTypeNames = {unchangedTypeName, "jpg", "gif", "png", "bmp", "tiff"};
 
@@ -54,7 +65,7 @@ struct BatchOptions {
     std::optional<QSize> size;
     std::optional<QString> text;
     std::optional<std::uint32_t> textColor;   // 0x00BBGGRR
-    std::optional<int> alignment;
+    std::optional<Placement> alignment;
     std::optional<QString> outputType;        // one of outputTypeNames
     QString fontFace;                  // empty: the fallback faces
     bool overwrite = false;
@@ -72,6 +83,9 @@ struct ParsedOptions {
 // arguments[0] is the program; a missing SOURCE is an error unless --help
 // or --version was asked for. Option values are read as UTF-8.
 ParsedOptions parseBatchOptions(const QByteArrayList& arguments);
+
+// The names of placementNames, in its order, for messages that list them.
+QStringList placementNameList();
 
 // Empty when value lies in the option's range; otherwise the message, under label.
 QString rangeError(const QString& label, int value, int minimum, int maximum);

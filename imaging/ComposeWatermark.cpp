@@ -2,6 +2,8 @@
 
 #include "imaging/ColorMatrix.h"
 #include "imaging/RegionScaling.h"
+#include "settings/Names.h"
+#include "settings/TextColor.h"
 
 #include <QFont>
 #include <QPainter>
@@ -84,13 +86,13 @@ void drawAdjustedRegion(const QImage& source, const QRectF& keptRegion, QImage& 
 Qt::Alignment placementAlignment(std::int32_t alignment)
 {
     switch (alignment) {
-    case 1:
+    case placementCentre:
         return Qt::AlignHCenter | Qt::AlignVCenter;
-    case 2:
+    case placementBottomCentre:
         return Qt::AlignHCenter | Qt::AlignBottom;
-    case 3:
+    case placementBottomRight:
         return Qt::AlignRight | Qt::AlignBottom;
-    default:
+    default:  // top left, also for a code the record should not hold
         return Qt::AlignLeft | Qt::AlignTop;
     }
 }
@@ -100,8 +102,8 @@ Qt::Alignment placementAlignment(std::int32_t alignment)
 QRgb watermarkTextColor(const Settings& settings)
 {
     const std::uint32_t alpha = static_cast<std::uint32_t>(settings.textAlpha) & 0xffu;
-    const std::uint32_t color = settings.textColor;
-    return qRgba(color & 0xff, (color >> 8) & 0xff, (color >> 16) & 0xff, alpha);
+    const QRgb rgb = rgbFromTextColor(settings.textColor);
+    return qRgba(qRed(rgb), qGreen(rgb), qBlue(rgb), int(alpha));
 }
 
 void drawWatermarkText(QImage& picture, const Settings& settings, const WatermarkFace& face)

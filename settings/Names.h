@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // Names for the numbers the program keeps: the entries of the text table,
 // the window's control ids and the watermark's placement codes. The values
 // are fixed (stored settings, the control template and the table's order
@@ -193,3 +195,16 @@ enum ControlId : int {
     idWidthLabel = 1047,
     idHeightLabel = 1048,
 };
+
+// Where the watermark text stands, as the settings record keeps it.
+enum Placement : std::int32_t {
+    placementTopLeft = 0,
+    placementCentre = 1,
+    placementBottomCentre = 2,
+    placementBottomRight = 3,
+};
+
+constexpr bool isPlacement(std::int32_t code)
+{
+    return code >= placementTopLeft && code <= placementBottomRight;
+}

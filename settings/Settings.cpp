@@ -1,5 +1,6 @@
 #include "settings/Settings.h"
 
+#include "settings/Names.h"
 #include "settings/UiText.h"
 
 #include <algorithm>
@@ -46,7 +47,7 @@ void applyDefaults(Settings& settings, std::string_view currentDirectory)
     settings.textAlpha = 100;
     settings.fontSize = 20;
     settings.sameAsSource = 1;
-    settings.alignment = 3;
+    settings.alignment = placementBottomRight;
     storeSettingsText(settings.outputType, lookupText(textUnchanged));
     storeSettingsText(settings.watermarkText, lookupText(textProgramName));
     std::string demo(currentDirectory);

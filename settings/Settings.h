@@ -20,7 +20,7 @@ struct Settings {
     std::int32_t brightnessAdjust;
     std::int32_t textAlpha;        // alpha byte of the text colour, 0 ... 255
     std::int32_t fontSize;         // points, 8 ... 72 (drawn at twice that)
-    std::int32_t alignment;        // 0 top left, 1 centre, 2 bottom centre, 3 bottom right
+    std::int32_t alignment;        // a Placement
     std::int32_t sameAsSource;     // 1: output keeps the source's size
     char outputType[1024];         // "Unchanged" text of the interface language, or jpg/gif/png/bmp/tiff
     char watermarkText[1024];
