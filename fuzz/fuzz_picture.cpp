@@ -4,6 +4,7 @@
 // outsized allocation is a finding; a refusal is not.
 #include "imaging/PictureDecoder.h"
 #include "imaging/PicturePipeline.h"
+#include "imaging/PictureProcess.h"
 #include "imaging/WatermarkFace.h"
 #include "settings/Settings.h"
 
@@ -32,6 +33,7 @@ Fixture& fixture()
         static char name[] = "fuzz_picture";
         static char* argv[] = {name, nullptr};
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        preparePictureProcess();
         Fixture made;
         made.application = std::make_unique<QGuiApplication>(argc, argv);
         made.sourcePath = made.dir.filePath(QStringLiteral("source")).toStdString();
