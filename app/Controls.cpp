@@ -1,25 +1,22 @@
 #include "app/Controls.h"
 
+#include "app/ColourSwatch.h"
 #include "app/DialogTemplate.h"
+#include "app/OutputTypeList.h"
+#include "app/PlacementList.h"
 #include "imaging/WatermarkFace.h"
 #include "job/JobControl.h"
 #include "settings/SharedSettings.h"
-#include "settings/TextColor.h"
 #include "settings/UiText.h"
 
 #include <QCheckBox>
-#include <QColor>
 #include <QComboBox>
-#include <QDir>
 #include <QIcon>
 #include <QLineEdit>
-#include <QPainter>
 #include <QSlider>
-#include <QTextDocument>
 #include <QWidget>
 
-#include <charconv>
-#include <string>
+#include <string_view>
 
 namespace {
 
@@ -31,21 +28,6 @@ struct TrackbarRange {
 
 const TrackbarRange trackbarRanges[] = {
     {idRed, -50, 50}, {idGreen, -50, 50}, {idBlue, -50, 50}, {idBrightness, -50, 50}, {idTransparency, 0, 255}, {idFontSize, 8, 72},
-};
-
-const QStringList outputFormats = {"jpg", "gif", "png", "bmp", "tiff"};
-
-// The placement list's items, in list order.
-struct PlacementItem {
-    Placement code;
-    TextId entry;
-};
-
-const PlacementItem placementItems[] = {
-    {placementBottomRight, textBottomRight},
-    {placementTopLeft, textTopLeft},
-    {placementCentre, textCentre},
-    {placementBottomCentre, textBottomCentre},
 };
 
 void fillList(QComboBox* list, const QStringList& items)
@@ -104,11 +86,8 @@ void initControls(QWidget& dialog)
     dialog.setWindowIcon(QIcon(QStringLiteral(":/lumo/lumo.png")));
     for (const TrackbarRange& range : trackbarRanges)
         control<QSlider>(dialog, range.id)->setRange(range.minimum, range.maximum);
-    fillList(control<QComboBox>(dialog, idOutputType), QStringList{uiText(textUnchanged)} + outputFormats);
-    QStringList placements;
-    for (const PlacementItem& item : placementItems)
-        placements << uiText(item.entry);
-    fillList(control<QComboBox>(dialog, idPlacement), placements);
+    fillList(control<QComboBox>(dialog, idOutputType), outputTypeListItems());
+    fillList(control<QComboBox>(dialog, idPlacement), placementListItems());
 }
 
 void refreshControls(QWidget& dialog)
@@ -132,81 +111,8 @@ void refreshControls(QWidget& dialog)
     requestJob(jobControl(), false, true);
 }
 
-void showStatus(QWidget& dialog, const QString& text)
-{
-    QLineEdit* status = control<QLineEdit>(dialog, idStatus);
-    status->setText(text);
-    status->setCursorPosition(0);
-}
-
-void showStatusDetails(QWidget& dialog, const QString& details)
-{
-    // As plain text: a file name is never read as markup.
-    control<QLineEdit>(dialog, idStatus)->setToolTip(details.isEmpty() ? QString()
-                                                                   : Qt::convertFromPlainText(details, Qt::WhiteSpaceNormal));
-}
-
 void showFontFace(QWidget& dialog)
 {
     updateFontState(nameFallbackFace);
     control<QLineEdit>(dialog, idFontFace)->setText(QString::fromStdString(fontStateSnapshot().fontFaceName));
-}
-
-std::string currentDirectoryText()
-{
-    return QDir::currentPath().toStdString();
-}
-
-void applyDefaultSettings()
-{
-    const std::string currentDirectory = currentDirectoryText();
-    updateSettings([&](Settings& settings) { applyDefaults(settings, currentDirectory); });
-}
-
-int readSignedDecimal(const QString& text)
-{
-    const std::string digits = text.toStdString();
-    int value = 0;
-    const char* end = digits.data() + digits.size();
-    const char* begin = digits.data();
-    if (begin != end && *begin == '+')
-        ++begin;  // from_chars takes a minus sign only
-    const auto [stop, error] = std::from_chars(begin, end, value);
-    if (error != std::errc() || stop != end || begin == end)
-        return 0;
-    return value;
-}
-
-std::optional<Placement> placementCode(const QString& itemText)
-{
-    for (const PlacementItem& item : placementItems) {
-        if (itemText == uiText(item.entry))
-            return item.code;
-    }
-    return std::nullopt;
-}
-
-TextId placementEntry(int alignment)
-{
-    for (const PlacementItem& item : placementItems) {
-        if (item.code == alignment)
-            return item.entry;
-    }
-    return textBottomRight;  // for a code the record should not hold
-}
-
-int outputTypeItem(const QStringList& items, const QString& outputType)
-{
-    const int count = int(items.size());
-    for (int step = 1; step <= count; ++step) {
-        const int item = step % count;
-        if (items[item].startsWith(outputType, Qt::CaseInsensitive))
-            return item;
-    }
-    return -1;
-}
-
-void drawColourSwatch(QPainter& painter, std::uint32_t textColor)
-{
-    painter.fillRect(swatchLeft, swatchTop, swatchWidth, swatchHeight, QColor(rgbFromTextColor(textColor)));
 }

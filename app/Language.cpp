@@ -1,7 +1,9 @@
 #include "app/Language.h"
 
 #include "app/Controls.h"
+#include "app/DefaultSettings.h"
 #include "app/DialogTemplate.h"
+#include "app/StatusLine.h"
 #include "job/JobControl.h"
 #include "job/PictureList.h"
 #include "settings/SharedSettings.h"

@@ -4,6 +4,7 @@
 #include "app/DialogTemplate.h"
 #include "app/OpenOnDesktop.h"
 #include "app/StandardDialogs.h"
+#include "app/StatusLine.h"
 #include "job/JobControl.h"
 
 #include <QMessageBox>

@@ -3,8 +3,9 @@
 
 #include "AppWindowFixture.h"
 
-#include "app/Controls.h"
+#include "app/ColourSwatch.h"
 #include "app/HelpPage.h"
+#include "app/OutputTypeList.h"
 #include "app/WindowPlacement.h"
 #include "job/JobControl.h"
 #include "settings/SettingsFile.h"
