@@ -1,6 +1,7 @@
 #include "cli/BatchJob.h"
 #include "cli/BatchOptions.h"
 #include "cli/BatchRun.h"
+#include "cli/BatchUsage.h"
 #include "cli/Console.h"
 #include "imaging/PictureProcess.h"
 #include "settings/UiText.h"
@@ -70,7 +71,7 @@ int main(int argc, char** argv)
         return exitUsage;
     }
     if (parsed.options.help) {
-        writeOut(uiText(textHelp));
+        writeOut(batchUsage());
         return exitConverted;
     }
     if (parsed.options.version) {

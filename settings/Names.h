@@ -55,7 +55,7 @@ enum TextId : int {
     textCannotCreateFolder = 43,
     textFailedPictures = 44,
     textPathTooLong = 45,
-    textHelp = 46,
+    textUnused = 46,
     textTryHelp = 47,
     textUnknownOption = 48,
     textMissingValue = 49,

@@ -649,6 +649,25 @@ private slots:
                  progress.constData());
     }
 
+    void helpFollowsLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("English") << english << "Usage: lumo-batch [OPTIONS] SOURCE\n";
+        QTest::newRow("Chinese") << chinese << "用法：lumo-batch [选项] SOURCE\n";
+    }
+
+    void helpFollowsLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, firstLine);
+        const BatchResult result = runBatch({"--help"}, language);
+        QCOMPARE(result.status, 0);
+        QVERIFY2(result.out.startsWith(firstLine), qPrintable(result.out));
+        QVERIFY(result.out.contains("  --help, --version\n"));
+        QCOMPARE(result.err, QString());
+    }
+
     void progressAndSummaryFollowLanguage_data()
     {
         QTest::addColumn<QString>("language");
