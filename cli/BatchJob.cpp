@@ -159,6 +159,7 @@ QString prepareBatchJob(const BatchOptions& options, BatchJob& job)
     job.overwrite = options.overwrite;
     job.quiet = options.quiet;
     job.noWait = options.noWait;
+    job.limit = options.limit;
     job.jobs = options.jobs > 0 ? options.jobs : std::max(1, QThread::idealThreadCount());
     job.memoryBudget = options.memoryMegabytes > 0 ? qint64(options.memoryMegabytes) << 20 : defaultMemoryBudget();
     QString error = checkSource(options.source);

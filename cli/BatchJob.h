@@ -19,6 +19,7 @@ struct BatchJob {
     bool noWait = false;
     int jobs = 1;
     qint64 memoryBudget = 0;   // bytes the pictures converted at once may take together
+    int limit = 0;             // most pictures taken from one folder; 0: every one
 };
 
 // The window's defaults, or the --settings file over them, then the other

@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <limits>
+
 namespace {
 
 constexpr int mostJobs = 256;
@@ -102,6 +104,11 @@ QString setMemory(BatchOptions& options, const QString& name, const QString& val
     return boundedNumber(name, value, 1, mostMegabytes, options.memoryMegabytes);
 }
 
+QString setLimit(BatchOptions& options, const QString& name, const QString& value)
+{
+    return boundedNumber(name, value, 1, std::numeric_limits<int>::max(), options.limit);
+}
+
 struct ValuedOption {
     const char* name;
     QString (*apply)(BatchOptions&, const QString& name, const QString& value);
@@ -117,6 +124,7 @@ const ValuedOption valuedOptions[] = {
     {"--settings", setSettingsFile},
     {"--jobs", setJobs},
     {"--memory", setMemory},
+    {"--limit", setLimit},
 };
 
 struct FlagOption {

@@ -73,6 +73,7 @@ struct BatchOptions {
     bool noWait = false;               // another batch writing into the folder ends the run
     int jobs = 0;                      // 0: one per core
     int memoryMegabytes = 0;           // 0: the default budget
+    int limit = 0;                     // most pictures taken from one folder; 0: every one
 };
 
 struct ParsedOptions {

@@ -3,10 +3,10 @@
 #include "cli/BatchJob.h"
 #include "cli/BatchProgress.h"
 #include "cli/Console.h"
+#include "cli/LibraryPlan.h"
 #include "cli/MemoryBudget.h"
 #include "cli/QuotedName.h"
 #include "job/Batch.h"
-#include "job/PictureList.h"
 #include "settings/UiText.h"
 
 #include <atomic>
@@ -124,7 +124,8 @@ BatchTally convertAll(const BatchPlan& plan, const OpenedBatch& batch, const Bat
 
 int runBatch(const BatchJob& job)
 {
-    const BatchPlan plan = planBatch(listPictures(job.source.toStdString(), [](const QString&) {}), job.outputType);
+    const LibraryPlan library = planLibrary(job);
+    const BatchPlan& plan = library.folders.front().batch;
     if (plan.pictures.empty()) {
         writeErr(uiText(textNoPictures).arg(quotedName(job.source.toStdString())) + u'\n');
         return exitConverted;
@@ -145,6 +146,8 @@ int runBatch(const BatchJob& job)
     if (!job.quiet)
         writeOut(uiText(textSummary).arg(QString::number(tally.converted), QString::number(total),
                                          QString::number(tally.failures.size()), quotedName(plan.folder)) + u'\n');
+    if (const std::size_t leftOut = library.leftOutCount(); leftOut > 0 && !job.quiet)
+        writeOut(uiText(textLeftOutByLimit).arg(QString::number(leftOut), QString::number(job.limit)) + u'\n');
     // Said even when quiet: it is why the status is not that of a failure.
     if (const int notStarted = total - tally.finished(); notStarted > 0) {
         const QString signalName = QStringLiteral("SIG") + QString::fromLatin1(sigabbrev_np(stopSignal));

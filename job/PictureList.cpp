@@ -86,20 +86,6 @@ std::string joinPath(std::string_view folder, std::string_view name)
     return path;
 }
 
-std::vector<std::string> picturesInFolder(const std::string& folder)
-{
-    std::vector<std::string> pictures;
-    for (auto& names : matchingNames(folder)) {
-        std::sort(names.begin(), names.end());
-        for (const FoundName& found : names) {
-            if (int(pictures.size()) == pictureListCapacity)
-                return pictures;
-            pictures.push_back(joinPath(folder, found.name));
-        }
-    }
-    return pictures;
-}
-
 // Folders and paths that cannot be examined are searched as folders.
 bool isSingleFile(const std::string& path)
 {
@@ -125,6 +111,17 @@ QString countText(std::size_t count)
 
 } // namespace
 
+std::vector<std::string> folderPictures(const std::string& folder)
+{
+    std::vector<std::string> pictures;
+    for (auto& names : matchingNames(folder)) {
+        std::sort(names.begin(), names.end());
+        for (const FoundName& found : names)
+            pictures.push_back(joinPath(folder, found.name));
+    }
+    return pictures;
+}
+
 std::vector<std::string> listPictures(std::string_view sourcePath, const StatusSink& status)
 {
     const std::string path(sourcePath);
@@ -133,7 +130,9 @@ std::vector<std::string> listPictures(std::string_view sourcePath, const StatusS
         pictures.push_back(path);
     } else {
         report(status, searchingText(path));
-        pictures = picturesInFolder(path);
+        pictures = folderPictures(path);
+        if (pictures.size() > std::size_t(pictureListCapacity))
+            pictures.resize(pictureListCapacity);
     }
     report(status, countText(pictures.size()));
     return pictures;

@@ -32,6 +32,10 @@ using StatusSink = std::function<void(const QString&)>;
 // a folder search, then the count text for either kind of selection.
 std::vector<std::string> listPictures(std::string_view sourcePath, const StatusSink& status);
 
+// Every picture the folder search finds in folder, in the list's order,
+// without the list's capacity: what the batch command converts.
+std::vector<std::string> folderPictures(const std::string& folder);
+
 // The process-wide list. A rebuild lists outside the lock and then swaps the
 // new list in under a mutex, so readers never see a half-built list; readers
 // take a whole copy under the same mutex and work on that copy, so a rebuild

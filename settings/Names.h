@@ -154,6 +154,7 @@ enum TextId : int {
     textGifEncoderSaid = 141,
     textGifEncoderOutOfMemory = 142,
     textGifColoursNotReduced = 143,
+    textLeftOutByLimit = 144,
 };
 
 // The main window's controls; each control's object name is its number.

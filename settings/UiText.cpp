@@ -164,6 +164,8 @@ const UiTextEntry UiText[] = {
     {textGifEncoderSaid, "GIF 编码器：%1", "GIF encoder: %1"},
     {textGifEncoderOutOfMemory, "GIF 编码器：内存不足", "GIF encoder: out of memory"},
     {textGifColoursNotReduced, "GIF 编码器：无法减少颜色", "GIF encoder: the colours could not be reduced"},
+    // The batch command's summary, when --limit kept pictures out.
+    {textLeftOutByLimit, "另有 %1 张图片因 --limit %2 未转换。", "Left out by --limit %2: %1 more pictures."},
 };
 
 const int uiTextCount = int(sizeof(UiText) / sizeof(UiText[0]));

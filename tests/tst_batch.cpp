@@ -421,6 +421,9 @@ private slots:
         QTest::newRow("opacity") << QStringList{"--opacity", "-1", "@dir"} << english << "--opacity: -1";
         QTest::newRow("jobs") << QStringList{"--jobs", "0", "@dir"} << english << "--jobs: 0";
         QTest::newRow("memory") << QStringList{"--memory", "0", "@dir"} << english << "--memory: 0 is outside 1";
+        QTest::newRow("limit zero") << QStringList{"--limit", "0", "@dir"} << english << "--limit: 0 is outside 1";
+        QTest::newRow("limit not a number") << QStringList{"--limit=all", "@dir"} << english
+                                            << "--limit: \"all\" is not a whole number";
         QTest::newRow("zero size") << QStringList{"--size", "0x120", "@dir"} << english
                                    << "--size: \"0x120\" is not WIDTHxHEIGHT";
         QTest::newRow("one side") << QStringList{"--size", "160", "@dir"} << english << "--size: \"160\"";
@@ -647,6 +650,46 @@ private slots:
         QVERIFY2(progress.endsWith(QStringLiteral("Stopped by %1: %2 of %3 pictures not started.\n")
                                        .arg(name).arg(total - converted).arg(total).toUtf8()),
                  progress.constData());
+    }
+
+    void limitOfPicturesPerFolder_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("converted");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("every picture by default") << QStringList{} << english << 120
+                                                  << "Converted 120 of 120, failed 0. Output folder: %1\n";
+        QTest::newRow("the window's hundred") << QStringList{"--limit", "100"} << english << 100
+            << "Converted 100 of 100, failed 0. Output folder: %1\nLeft out by --limit 100: 20 more pictures.\n";
+        QTest::newRow("the window's hundred, Chinese") << QStringList{"--limit=100"} << chinese << 100
+            << "已转换 100 个（共 100 个），失败 0 个。输出目录：%1\n另有 20 张图片因 --limit 100 未转换。\n";
+        QTest::newRow("a limit above the count") << QStringList{"--limit", "500"} << english << 120
+                                                 << "Converted 120 of 120, failed 0. Output folder: %1\n";
+    }
+
+    // A folder of more pictures than the window takes: all of them, unless
+    // a limit is asked for, and then the summary says what was left out.
+    void limitOfPicturesPerFolder()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, language);
+        QFETCH(int, converted);
+        QFETCH(QString, summary);
+        const QString folder = path(QStringLiteral("limit"));
+        if (!QDir(folder).exists()) {
+            QDir().mkpath(folder);
+            for (int index = 0; index < 120; ++index)
+                writePicture(folder + QStringLiteral("/p%1.jpg").arg(index, 3, 10, QChar(u'0')), {16, 12});
+        }
+        QDir(folder + "/converted").removeRecursively();
+
+        const BatchResult result = runBatch(arguments << "--jobs" << "2" << folder, language);
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.out, summary.arg(folder + "/converted"));
+        const QStringList outputs = filesIn(folder + "/converted");
+        QCOMPARE(outputs.size(), converted);
+        QCOMPARE(outputs.last(), QStringLiteral("p%1.jpg").arg(converted - 1, 3, 10, QChar(u'0')));
     }
 
     void helpFollowsLanguage_data()
