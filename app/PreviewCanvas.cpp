@@ -65,7 +65,7 @@ void drawBoxFrames(QPainter& painter)
 PreviewBoxes fitPreview(const PreviewPictures& preview)
 {
     return {boxPicture(preview.source, preview.sourceSize, sourceBoxTop),
-            boxPicture(preview.result, preview.result.size(), destinationBoxTop)};
+            boxPicture(preview.result, preview.resultSize, destinationBoxTop)};
 }
 
 void paintPreview(QPainter& painter, const PreviewBoxes& boxes)

@@ -34,7 +34,7 @@ struct PreviewBoxes {
 
 // Fits both preview pictures into their boxes, scaled smoothly here so that
 // a paint only copies them and a large photo does not turn into a pixelated
-// thumbnail. The source is placed by its own size, since it may be decoded
+// thumbnail. Each picture is placed by its own size, since either may come
 // at a reduced scale. Touches no shared state: it may run on any thread.
 PreviewBoxes fitPreview(const PreviewPictures& preview);
 // The empty box frames, then the pictures in them.

@@ -106,13 +106,18 @@ QRgb watermarkTextColor(const Settings& settings)
     return qRgba(qRed(rgb), qGreen(rgb), qBlue(rgb), int(alpha));
 }
 
-void drawWatermarkText(QImage& picture, const Settings& settings, const WatermarkFace& face)
+namespace {
+
+// The text laid out on an output of outputSize and drawn into picture,
+// which shows that output at its own, possibly smaller, size: the lines
+// break where they break on the output, and the glyphs shrink with it.
+void drawWatermarkTextScaled(QImage& picture, QSizeF outputSize, const Settings& settings, const WatermarkFace& face)
 {
     const std::string_view utf8 = settingsText(settings.watermarkText);
     const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
     // The em size is twice the chosen size, in points at the picture's 96 dpi.
     const float emPoints = 2.0f * static_cast<float>(settings.fontSize);
-    if (!face.found || text.isEmpty() || !(emPoints > 0.0f) || picture.isNull())
+    if (!face.found || text.isEmpty() || !(emPoints > 0.0f) || picture.isNull() || outputSize.isEmpty())
         return;
 
     QFont font(face.family);
@@ -121,11 +126,20 @@ void drawWatermarkText(QImage& picture, const Settings& settings, const Watermar
     layout.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 
     QPainter painter(&picture);
+    if (outputSize != QSizeF(picture.size()))
+        painter.scale(picture.width() / outputSize.width(), picture.height() / outputSize.height());
     painter.setFont(font);
     painter.setPen(QColor::fromRgba(watermarkTextColor(settings)));
-    const QRectF whole(0, 0, picture.width(), picture.height());
+    const QRectF whole(QPointF(0, 0), outputSize);
     painter.setClipRect(whole);
     painter.drawText(whole, text, layout);
+}
+
+} // namespace
+
+void drawWatermarkText(QImage& picture, const Settings& settings, const WatermarkFace& face)
+{
+    drawWatermarkTextScaled(picture, QSizeF(picture.size()), settings, face);
 }
 
 void composeWatermarkInPlace(QImage& picture, const Settings& settings, const WatermarkFace& face)
@@ -136,8 +150,8 @@ void composeWatermarkInPlace(QImage& picture, const Settings& settings, const Wa
     drawWatermarkText(picture, settings, face);
 }
 
-void composeWatermark(const QImage* source, const QRectF& keptRegion, QImage* destination,
-                      const Settings& settings, const WatermarkFace& face)
+void composeWatermarkScaled(const QImage* source, const QRectF& keptRegion, QImage* destination, QSize outputSize,
+                            const Settings& settings, const WatermarkFace& face)
 {
     if (destination == nullptr || destination->isNull())
         return;
@@ -145,5 +159,12 @@ void composeWatermark(const QImage* source, const QRectF& keptRegion, QImage* de
         destination->convertTo(QImage::Format_ARGB32);
     if (source != nullptr && !source->isNull())
         drawAdjustedRegion(*source, keptRegion, *destination, settings);
-    drawWatermarkText(*destination, settings, face);
+    drawWatermarkTextScaled(*destination, QSizeF(outputSize), settings, face);
+}
+
+void composeWatermark(const QImage* source, const QRectF& keptRegion, QImage* destination,
+                      const Settings& settings, const WatermarkFace& face)
+{
+    if (destination != nullptr)
+        composeWatermarkScaled(source, keptRegion, destination, destination->size(), settings, face);
 }

@@ -20,6 +20,13 @@ QRgb watermarkTextColor(const Settings& settings);
 void composeWatermark(const QImage* source, const QRectF& keptRegion, QImage* destination,
                       const Settings& settings, const WatermarkFace& face);
 
+// What composeWatermark makes on an output of outputSize, drawn at the
+// destination's smaller size: the region scaled straight to it, the text
+// laid out as on the output and shrunk with it. For previews; an output
+// that is saved is composed at its own size.
+void composeWatermarkScaled(const QImage* source, const QRectF& keptRegion, QImage* destination, QSize outputSize,
+                            const Settings& settings, const WatermarkFace& face);
+
 // The same result when the whole of picture fills the output at its own
 // size: the colours are adjusted in place, and no second picture is made.
 void composeWatermarkInPlace(QImage& picture, const Settings& settings, const WatermarkFace& face);

@@ -141,7 +141,7 @@ RenderedPicture renderPicture(const std::string& sourcePath, const std::string& 
 {
     ComposedPicture picture = composePicture(sourcePath, settings, face, true);
     RenderedPicture rendered;
-    rendered.preview = {sourceForBox(picture, previewBox), picture.info.size, picture.result};
+    rendered.preview = {sourceForBox(picture, previewBox), picture.info.size, picture.result, picture.result.size()};
     if (!preview)
         save(picture, outputPath, formatName, sources);
     rendered.outcome = std::move(picture.outcome);

@@ -55,7 +55,8 @@ qint64 pictureFootprint(const std::string& sourcePath, const Settings& settings)
 struct PreviewPictures {
     QImage source;     // null when the picture could not be decoded; may be decoded at a reduced scale
     QSize sourceSize;  // the picture's own size, which places the source in its box
-    QImage result;     // null when the output could not be made
+    QImage result;     // null when the output could not be made; may be composed at a reduced scale
+    QSize resultSize;  // the output's own size, which places the result in its box
 };
 
 struct RenderedPicture {

@@ -9,6 +9,17 @@
 
 namespace {
 
+qint64 nanoseconds(const struct timespec& time)
+{
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+FileVersion versionOf(const struct stat& info)
+{
+    return {{quint64(info.st_dev), quint64(info.st_ino)}, qint64(info.st_size), nanoseconds(info.st_mtim),
+            nanoseconds(info.st_ctim)};
+}
+
 SourceFile failed(const Failure& failure)
 {
     SourceFile file;
@@ -59,7 +70,8 @@ SourceFile readOpenFile(int descriptor, qint64 offset, qint64 mostBytes)
     SourceFile file = checkedRegularFile(info);
     if (!file.ok())
         return file;
-    file.identity = {quint64(info.st_dev), quint64(info.st_ino)};
+    file.version = versionOf(info);
+    file.identity = file.version.identity;
     file.fileSize = info.st_size;
     file.bytes.resize(qsizetype(std::clamp(qint64(info.st_size) - offset, qint64(0), mostBytes)));
     if (!readAll(descriptor, offset, file.bytes))
@@ -91,6 +103,14 @@ SourceFile readSourcePart(const std::string& path, qint64 offset, qint64 length)
 SourceFile readSourceFile(const std::string& path)
 {
     return readSourcePart(path, 0, maxSourceFileBytes);
+}
+
+std::optional<FileVersion> currentFileVersion(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return versionOf(info);
 }
 
 bool isSameFile(const std::string& path, const FileIdentity& identity)

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 
+#include <optional>
 #include <string>
 
 // The largest source file read: a picture at the pixel limit, uncompressed,
@@ -18,10 +19,22 @@ struct FileIdentity {
     auto operator<=>(const FileIdentity&) const = default;
 };
 
+// What tells one content of a file from another without reading it: a file
+// rewritten or replaced changes at least one of these. The status change
+// time moves even when the modification time is set back.
+struct FileVersion {
+    FileIdentity identity;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    bool operator==(const FileVersion&) const = default;
+};
+
 struct SourceFile {
     QByteArray bytes;
     qint64 fileSize = 0;   // of the whole file, however much of it was read
     FileIdentity identity;
+    FileVersion version;   // as the file was when it was opened
     Failure failure;
     bool ok() const { return !failure.failed(); }
 };
@@ -35,6 +48,10 @@ SourceFile readSourceFile(const std::string& path);
 // As readSourceFile, but only the length bytes from offset on, or what of
 // them the file holds: enough for what a header declares.
 SourceFile readSourcePart(const std::string& path, qint64 offset, qint64 length);
+
+// The version of the file at path now (through any link); none when it
+// cannot be looked at.
+std::optional<FileVersion> currentFileVersion(const std::string& path);
 
 // Whether path names the file identified (through any link), so that an
 // output never replaces its own source.

@@ -1,5 +1,6 @@
 #include "job/JobWorker.h"
 
+#include "imaging/PicturePreview.h"
 #include "job/Batch.h"
 #include "job/JobControl.h"
 #include "job/PictureList.h"
@@ -20,6 +21,7 @@ struct Pass {
     WorkerHost& host;
     const std::atomic<bool>& shuttingDown;
     QSize previewBox;
+    PreviewSourceCache& previewSources;
 };
 
 QString fromUtf8(std::string_view text)
@@ -51,7 +53,7 @@ void previewPass(const Pass& pass)
         return;
     const PictureChoices choices = currentChoices();
     const RenderedPicture rendered =
-        renderPicture(pictures.front(), {}, {}, true, choices.settings, choices.face, pass.previewBox);
+        previewPicture(pictures.front(), choices.settings, choices.face, pass.previewBox, pass.previewSources);
     pass.host.showPreview(rendered.preview);
 }
 
@@ -189,7 +191,7 @@ JobWorker::~JobWorker()
 
 void JobWorker::run()
 {
-    const Pass pass{control_, host_, shuttingDown_, previewBox_};
+    const Pass pass{control_, host_, shuttingDown_, previewBox_, previewSources_};
     while (!shuttingDown_.load()) {
         control_.jobEvent.wait();
         if (shuttingDown_.load())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/PreviewSource.h"
+
 #include <QSize>
 
 #include <atomic>
@@ -10,7 +12,7 @@ struct JobControl;
 
 // The thread that runs every preview and conversion the control asks for and
 // reports through the host; both must outlive it. Previews come with the
-// source decoded for a box of previewBox.
+// source decoded for a box of previewBox, and keep it between them.
 class JobWorker {
 public:
     JobWorker(WorkerHost& host, JobControl& control, QSize previewBox);
@@ -29,6 +31,7 @@ private:
     WorkerHost& host_;
     JobControl& control_;
     const QSize previewBox_;
+    PreviewSourceCache previewSources_;
     std::atomic<bool> shuttingDown_{false};
     std::thread thread_;
 };

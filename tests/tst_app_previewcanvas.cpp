@@ -27,7 +27,7 @@ QImage paintedWindow(const PreviewBoxes& boxes = {})
 // The window after the worker rendered a picture of the given own size.
 QImage windowShowing(const QImage& source, QSize sourceSize, const QImage& destination)
 {
-    return paintedWindow(fitPreview({source, sourceSize, destination}));
+    return paintedWindow(fitPreview({source, sourceSize, destination, destination.size()}));
 }
 
 // The first pixel of rect that is not colour, or an empty text when all are.
@@ -161,8 +161,8 @@ private slots:
         buildDialogControls(dialog);
         WindowHost host(dialog);
         const QImage blue = solidPicture({320, 240}, 0xFF0000FF);
-        host.showPreview({blue, {320, 240}, blue});
-        host.showPreview({solidPicture({10, 10}, 0xFF00FF00), {10, 10}, QImage()});
+        host.showPreview({blue, {320, 240}, blue, {320, 240}});
+        host.showPreview({solidPicture({10, 10}, 0xFF00FF00), {10, 10}, QImage(), {}});
         QTRY_VERIFY(host.shownPreview().source.place.width() == 10);
         const QImage window = paintedWindow(host.shownPreview());
         QCOMPARE(window.pixel(440, 10), white);
@@ -185,7 +185,7 @@ private slots:
         QWidget dialog;
         WindowHost host(dialog);
         host.closeDown();
-        host.showPreview({solidPicture({320, 240}, 0xFF0000FF), {320, 240}, QImage()});
+        host.showPreview({solidPicture({320, 240}, 0xFF0000FF), {320, 240}, QImage(), {}});
         QCoreApplication::processEvents();
         const QImage window = paintedWindow(host.shownPreview());
         VERIFY_UNIFORM(window, sourceInterior, white);

@@ -137,6 +137,39 @@ private slots:
         QCOMPARE(preview.result.pixel(0, 0), 0xFF0000FFu);
     }
 
+    // The source kept between previews never outlives a change of its file:
+    // here rewritten in place at the same size, its modification time set
+    // back, while the window shows it.
+    void pictureChangedWhileShownIsNotShownStale()
+    {
+        const QString picture = dir->filePath("shown.bmp");
+        writePicture(picture, {400, 300}, 0xFFFF0000);
+        const struct timespec oldTimes[2] = {{1700000000, 0}, {1700000000, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(picture).constData(), oldTimes, 0), 0);
+        QTest::qSleep(30);   // its last change lies in an earlier tick of the file clock than the read
+        chooseSource(picture);
+        startAndPreview();
+        updateSettings([](Settings& settings) { settings.redAdjust = 10; });
+        requestJob(jobControl(), false, true);
+        QVERIFY(host().waitUntil(previews(2)));
+
+        QFile file(picture);
+        QImage blue(400, 300, QImage::Format_ARGB32);
+        blue.fill(0xFF0000FF);
+        QVERIFY(file.open(QIODevice::ReadWrite));   // the same file, not a new one in its place
+        QVERIFY(blue.save(&file, "bmp"));
+        file.close();
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(picture).constData(), oldTimes, 0), 0);
+        updateSettings([](Settings& settings) { settings.redAdjust = 0; });
+        requestJob(jobControl(), false, true);
+        QVERIFY(host().waitUntil(previews(3)));
+        stopWorker();
+
+        const PreviewPictures preview = host().lastPreview();
+        QCOMPARE(preview.source.pixel(0, 0), 0xFF0000FFu);
+        QCOMPARE(preview.result.pixel(0, 0), 0xFF0000FFu);
+    }
+
     void startThenPreviewBeforeWakingGivesPreviewOnly()
     {
         makeFolderSource(2);

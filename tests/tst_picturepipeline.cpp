@@ -1,4 +1,5 @@
 #include "CraftedPictures.h"
+#include "OutputSettings.h"
 #include "imaging/BoxFit.h"
 #include "imaging/FailureText.h"
 #include "imaging/PicturePipeline.h"
@@ -24,23 +25,6 @@ namespace {
 
 const QRgb white = 0xFFFFFFFF;
 const QSize previewBox(320, 240);
-
-Settings defaultSettings(QSize output)
-{
-    Settings settings{};
-    uiEnglish = 1;
-    applyDefaults(settings, "/");
-    settings.sameAsSource = output.isEmpty() ? 1 : 0;
-    settings.destWidth = output.width();
-    settings.destHeight = output.height();
-    return settings;
-}
-
-WatermarkFace defaultFace()
-{
-    FontState state;
-    return resolveWatermarkFace(state);
-}
 
 // Enough detail for the decoder's reduced scales to differ from a full decode.
 QImage gradientPicture(QSize size)

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "imaging/PicturePipeline.h"
+
+#include <QSize>
+
+#include <string>
+
+struct PreviewSourceCache;
+struct WatermarkFace;
+
+// The preview of the picture at sourcePath for boxes of previewBox, as the
+// file converted with these settings would look shrunk into its box: the
+// output is composed straight at the size it takes in the box, from the
+// source kept in cache, with the text laid out as on the output and shrunk
+// with it. Nothing is written; what is saved is always composed at full size
+// (see convertPicture).
+RenderedPicture previewPicture(const std::string& sourcePath, const Settings& settings, const WatermarkFace& face,
+                               QSize previewBox, PreviewSourceCache& cache);
