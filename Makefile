@@ -1,17 +1,20 @@
-# make run   - install what is missing, build, start the window
-# make test  - install what is missing, build with sanitizers, run every test
+# make run     - install what is missing, build, start the window
+# make test    - install what is missing, build with sanitizers, run every test
+# make install - install into PREFIX (default /usr/local; DESTDIR is honoured)
 
 PACKAGES := cmake make g++ pkg-config \
 	qt6-base-dev qt6-image-formats-plugins qt6-qpa-plugins \
 	libgif-dev libimagequant-dev libjpeg62-turbo-dev libtiff-dev zlib1g-dev \
 	fonts-dejavu-core fonts-liberation2 fonts-wqy-zenhei \
-	xvfb xauth xdotool imagemagick strace
+	xvfb xauth xdotool imagemagick strace \
+	dpkg-dev desktop-file-utils appstream man-db file bash-completion
 
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 ASAN_DIR := build/asan
+PREFIX ?= /usr/local
 
-.PHONY: run test deps build-release build-asan
+.PHONY: run test deps build-release build-asan install
 
 deps:
 	@missing=""; \
@@ -48,3 +51,6 @@ test: build-asan
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	ctest --output-on-failure -j $(JOBS)
+
+install: build-release
+	cmake --install $(RELEASE_DIR) --prefix $(PREFIX)

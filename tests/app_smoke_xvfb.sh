@@ -2,10 +2,14 @@
 # Starts the real program under a real X server in an empty folder, waits for
 # the first preview and checks on a screenshot that the source box shows the
 # demonstration picture inside its red outline at the expected client pixels.
-# Usage: app_smoke_xvfb.sh <lumo-watermark>
+# Given "launcher", the program is the menu entry's launcher: the window's
+# files must then appear in $XDG_DATA_HOME/lumo-watermark, none where it
+# was started.
+# Usage: app_smoke_xvfb.sh <lumo-watermark> | app_smoke_xvfb.sh <lumo-watermark-launcher> launcher
 set -euo pipefail
 
 program=$(realpath "$1")
+kind=${2:-window}
 
 if [ -z "${LUMO_SMOKE_INSIDE:-}" ]; then
     for tool in xvfb-run xdotool import convert compare; do
@@ -15,7 +19,7 @@ if [ -z "${LUMO_SMOKE_INSIDE:-}" ]; then
         fi
     done
     export LUMO_SMOKE_INSIDE=1
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$program"
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$program" "$kind"
 fi
 
 work=$(mktemp -d)
@@ -29,6 +33,11 @@ finish() {
 }
 trap finish EXIT
 cd "$work"
+export XDG_DATA_HOME=$work/data
+files=.
+if [ "$kind" = launcher ]; then
+    files=$XDG_DATA_HOME/lumo-watermark
+fi
 
 fail() {
     echo "FAIL: $*"
@@ -65,7 +74,7 @@ for attempt in $(seq 1 120); do
     sleep 0.5
 done
 
-[ -f Demo.jpg ] || fail "Demo.jpg was not written"
+[ -f "$files/Demo.jpg" ] || fail "Demo.jpg was not written into $files"
 
 for point in "439 9" "760 9" "439 250" "760 250" "600 9" "600 250" "439 130" "760 130"; do
     read -r x y <<< "$point"
@@ -78,7 +87,7 @@ done
 
 convert shot.png -crop "320x240+$(sx 440)+$(sy 10)" +repage box.png
 # compare prints the absolute and, in brackets, the normalised root-mean-square error.
-difference=$(compare -metric RMSE box.png Demo.jpg null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p')
+difference=$(compare -metric RMSE box.png "$files/Demo.jpg" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p')
 awk -v d="$difference" 'BEGIN { exit !(d != "" && d < 0.02) }' || fail "source box differs from Demo.jpg (RMSE $difference)"
 
 # Escape closes the window and saves the settings.
@@ -90,5 +99,10 @@ for attempt in $(seq 1 60); do
 done
 wait "$pid" || fail "the program ended with status $?"
 pid=
-[ "$(stat -c %s settings.dat 2> /dev/null)" = 3120 ] || fail "settings.dat is not 3120 bytes"
+[ "$(stat -c %s "$files/settings.dat" 2> /dev/null)" = 3120 ] || fail "$files/settings.dat is not 3120 bytes"
+if [ "$kind" = launcher ]; then
+    for name in Demo.jpg settings.dat; do
+        [ ! -e "$name" ] || fail "the launcher left $name in the folder it was started from"
+    done
+fi
 echo "PASS: preview of Demo.jpg at the expected place (RMSE $difference)"
