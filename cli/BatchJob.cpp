@@ -1,6 +1,8 @@
 #include "cli/BatchJob.h"
 
+#include "cli/FolderTree.h"
 #include "cli/FontMatch.h"
+#include "cli/ListFile.h"
 #include "cli/MemoryBudget.h"
 #include "cli/QuotedName.h"
 #include "settings/UiText.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 
@@ -124,6 +127,36 @@ QString checkSource(const QByteArray& source)
     return {};
 }
 
+QString readList(const QString& file, bool nulSeparated, std::vector<std::string>& listed)
+{
+    ListedPaths list = readListFile(file, nulSeparated);
+    listed = std::move(list.paths);
+    return list.error;
+}
+
+// Outputs must never become pictures of the run: --output may not lie in
+// the folder read, nor with --recursive anywhere in the tree but in a
+// "converted" folder, which is never read.
+QString checkOutputFolder(const BatchJob& job)
+{
+    namespace fs = std::filesystem;
+    if (job.outputFolder.empty() || job.listFile)
+        return {};
+    const fs::path source(job.source.toStdString());
+    std::error_code notFolder;
+    std::error_code topError;
+    std::error_code outputError;
+    const fs::path top = fs::canonical(fs::is_directory(source, notFolder) ? source : source.parent_path() / ".", topError);
+    const fs::path output = fs::weakly_canonical(fs::path(job.outputFolder), outputError);
+    if (topError || outputError)
+        return {};
+    const fs::path inside = output.lexically_relative(top);
+    if (inside.empty() || *inside.begin() == "..")
+        return {};
+    const bool read = inside == "." || (job.recursive && std::find(inside.begin(), inside.end(), convertedFolderName) == inside.end());
+    return read ? uiText(textOutputAmongSources).arg(quotedName(job.outputFolder)) : QString();
+}
+
 QString chooseFont(const QString& face, FontState& font)
 {
     if (face.isEmpty())
@@ -160,9 +193,18 @@ QString prepareBatchJob(const BatchOptions& options, BatchJob& job)
     job.quiet = options.quiet;
     job.noWait = options.noWait;
     job.limit = options.limit;
+    job.recursive = options.recursive;
+    job.outputFolder = options.outputFolder.toStdString();
+    job.listFile = options.listFile;
+    job.skipExisting = options.skipExisting;
+    job.dryRun = options.dryRun;
+    job.json = options.json;
     job.jobs = options.jobs > 0 ? options.jobs : std::max(1, QThread::idealThreadCount());
     job.memoryBudget = options.memoryMegabytes > 0 ? qint64(options.memoryMegabytes) << 20 : defaultMemoryBudget();
-    QString error = checkSource(options.source);
+    QString error = options.listFile ? readList(*options.listFile, options.nulSeparated, job.listed)
+                                     : checkSource(options.source);
+    if (error.isEmpty())
+        error = checkOutputFolder(job);
     if (error.isEmpty())
         error = chooseFont(options.fontFace, job.font);
     return error;

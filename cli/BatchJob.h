@@ -8,6 +8,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 // Everything one run of the batch command works with.
 struct BatchJob {
     Settings settings{};
@@ -20,6 +24,13 @@ struct BatchJob {
     int jobs = 1;
     qint64 memoryBudget = 0;   // bytes the pictures converted at once may take together
     int limit = 0;             // most pictures taken from one folder; 0: every one
+    bool recursive = false;
+    std::string outputFolder;  // empty: a "converted" folder beside each folder's pictures
+    std::optional<QString> listFile;   // as given to --from
+    std::vector<std::string> listed;   // the pictures it lists, raw bytes
+    bool skipExisting = false;
+    bool dryRun = false;
+    bool json = false;
 };
 
 // The window's defaults, or the --settings file over them, then the other

@@ -109,6 +109,22 @@ QString setLimit(BatchOptions& options, const QString& name, const QString& valu
     return boundedNumber(name, value, 1, std::numeric_limits<int>::max(), options.limit);
 }
 
+QString setOutputFolder(BatchOptions& options, const QString& name, const QString& value)
+{
+    if (value.isEmpty())
+        return uiText(textMissingValue).arg(name);
+    options.outputFolder = value;
+    return {};
+}
+
+QString setListFile(BatchOptions& options, const QString& name, const QString& value)
+{
+    if (value.isEmpty())
+        return uiText(textMissingValue).arg(name);
+    options.listFile = value;
+    return {};
+}
+
 struct ValuedOption {
     const char* name;
     QString (*apply)(BatchOptions&, const QString& name, const QString& value);
@@ -125,6 +141,8 @@ const ValuedOption valuedOptions[] = {
     {"--jobs", setJobs},
     {"--memory", setMemory},
     {"--limit", setLimit},
+    {"--output", setOutputFolder},
+    {"--from", setListFile},
 };
 
 struct FlagOption {
@@ -138,6 +156,11 @@ const FlagOption flagOptions[] = {
     {"--overwrite", &BatchOptions::overwrite},
     {"--quiet", &BatchOptions::quiet},
     {"--no-wait", &BatchOptions::noWait},
+    {"--recursive", &BatchOptions::recursive},
+    {"-0", &BatchOptions::nulSeparated},
+    {"--skip-existing", &BatchOptions::skipExisting},
+    {"--dry-run", &BatchOptions::dryRun},
+    {"--json", &BatchOptions::json},
 };
 
 template <typename Option, std::size_t count>
@@ -185,6 +208,20 @@ QString parseOption(const QByteArrayList& arguments, qsizetype& index, BatchOpti
     return valued ? valued->apply(options, name, value) : applyNumber(options, *number, value);
 }
 
+// Options that only make sense together, or not at all together.
+QString combinationError(const BatchOptions& options, bool sourceGiven)
+{
+    if (options.listFile && sourceGiven)
+        return uiText(textCannotCombine).arg(QStringLiteral("SOURCE"), QStringLiteral("--from"));
+    if (options.listFile && options.recursive)
+        return uiText(textCannotCombine).arg(QStringLiteral("--recursive"), QStringLiteral("--from"));
+    if (options.nulSeparated && !options.listFile)
+        return uiText(textNeedsOption).arg(QStringLiteral("-0"), QStringLiteral("--from"));
+    if (!sourceGiven && !options.listFile && !options.help && !options.version)
+        return uiText(textMissingSource);
+    return {};
+}
+
 } // namespace
 
 QStringList placementNameList()
@@ -221,7 +258,7 @@ ParsedOptions parseBatchOptions(const QByteArrayList& arguments)
             sourceGiven = true;
         }
     }
-    if (parsed.error.isEmpty() && !sourceGiven && !options.help && !options.version)
-        parsed.error = uiText(textMissingSource);
+    if (parsed.error.isEmpty())
+        parsed.error = combinationError(options, sourceGiven);
     return parsed;
 }

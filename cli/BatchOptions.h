@@ -74,6 +74,13 @@ struct BatchOptions {
     int jobs = 0;                      // 0: one per core
     int memoryMegabytes = 0;           // 0: the default budget
     int limit = 0;                     // most pictures taken from one folder; 0: every one
+    bool recursive = false;            // every folder of the tree under SOURCE
+    QString outputFolder;              // empty: a "converted" folder beside each folder's pictures
+    std::optional<QString> listFile;   // --from: the pictures listed there instead of SOURCE; "-" standard input
+    bool nulSeparated = false;         // -0: the list's entries end in NUL, not in a newline
+    bool skipExisting = false;         // leave outputs newer than their pictures
+    bool dryRun = false;               // say what would be written, write nothing
+    bool json = false;                 // JSON Lines on standard output
 };
 
 struct ParsedOptions {

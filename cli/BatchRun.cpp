@@ -3,14 +3,20 @@
 #include "cli/BatchJob.h"
 #include "cli/BatchProgress.h"
 #include "cli/Console.h"
+#include "cli/JsonLines.h"
 #include "cli/LibraryPlan.h"
 #include "cli/MemoryBudget.h"
 #include "cli/QuotedName.h"
+#include "imaging/FailureText.h"
 #include "job/Batch.h"
 #include "settings/UiText.h"
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -45,30 +51,42 @@ bool overwriteExistingFolder(const std::string& folder, bool overwrite)
     return false;
 }
 
-// The exit status when the batch could not take its folder, having said
-// why; nothing when it may write.
-std::optional<int> exitWithoutBatch(const OpenedBatch& batch, const std::string& folder)
+bool isFolder(const std::string& path)
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+struct FolderRefusal {
+    int status;
+    QString reason;
+};
+
+// Why the batch could not take its folder, having said so; nothing when it may write.
+std::optional<FolderRefusal> folderRefusal(const OpenedBatch& batch, const std::string& folder)
 {
     switch (batch.taken) {
     case FolderTaken::Ready:
         return std::nullopt;
     case FolderTaken::CannotMake:
         writeErr(batch.problem + u'\n');
-        return exitSomeFailed;
+        return FolderRefusal{exitSomeFailed, batch.problem};
     case FolderTaken::Declined:
-        return exitDeclined;
-    case FolderTaken::Busy:
-        writeErr(uiText(textFolderBusy).arg(quotedName(folder)) + u'\n');
-        return exitFolderBusy;
+        return FolderRefusal{exitDeclined, uiText(textOverwriteRefused).arg(quotedName(folder))};
+    case FolderTaken::Busy: {
+        const QString busy = uiText(textFolderBusy).arg(quotedName(folder));
+        writeErr(busy + u'\n');
+        return FolderRefusal{exitFolderBusy, busy};
     }
-    return exitSomeFailed;
+    }
+    return FolderRefusal{exitSomeFailed, batch.problem};
 }
 
 // Waits, saying so, while another batch writes into the folder; with
-// --no-wait, gives up instead.
-FolderQuestions folderQuestions(const std::string& folder, const BatchJob& job)
+// --no-wait, gives up instead. A folder made since the run began is asked about.
+FolderQuestions folderQuestions(const std::string& folder, const BatchJob& job, bool mayOverwrite)
 {
-    return {[&folder, &job] { return overwriteExistingFolder(folder, job.overwrite); },
+    return {[&folder, &job, mayOverwrite] { return overwriteExistingFolder(folder, job.overwrite || mayOverwrite); },
             {[&folder] { writeErr(uiText(textWaitingForFolder).arg(quotedName(folder)) + u'\n'); },
              [&job] { return !job.noWait; }}};
 }
@@ -81,43 +99,230 @@ bool folderSynced(const BatchTally& tally, const std::string& folder)
     return tally.unsynced.isEmpty();
 }
 
+// What one run has said and counted, over all its folders.
+struct RunReport {
+    const BatchJob& job;
+    std::mutex mutex;   // taken by the conversion threads around every report
+    Progress progress;
+    RunCounts counts;
+    bool allSynced = true;
+};
+
+QString dryRunLine(const PictureRecord& record)
+{
+    QString line = quotedName(record.source);
+    if (!record.output.empty())
+        line += QStringLiteral(" -> ") + quotedName(record.output);
+    return line + QStringLiteral(": ") + record.reason + u'\n';
+}
+
+// Counts the picture and tells it: as JSON, or on a dry run as a line.
+// Conversions and failures are shown by the progress too.
+void record(RunReport& report, const PictureRecord& picture)
+{
+    RunCounts& counts = report.counts;
+    switch (picture.outcome) {
+    case Outcome::Converted:
+        ++counts.converted;
+        break;
+    case Outcome::Failed:
+        ++counts.failed;
+        break;
+    case Outcome::Skipped:
+        ++counts.skipped;
+        break;
+    case Outcome::LeftOut:
+        ++counts.leftOut;
+        break;
+    case Outcome::Planned:
+        ++counts.planned;
+        break;
+    }
+    if (report.job.json)
+        writeOut(pictureJsonLine(picture));
+    else if (report.job.dryRun && picture.outcome != Outcome::Failed)
+        writeOut(dryRunLine(picture));
+}
+
+std::optional<timespec> modified(const std::string& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return status.st_mtim;
+}
+
+bool outputIsNewer(const std::string& source, const std::string& output)
+{
+    const std::optional<timespec> written = modified(output);
+    const std::optional<timespec> changed = modified(source);
+    if (!written || !changed)
+        return false;
+    return written->tv_sec != changed->tv_sec ? written->tv_sec > changed->tv_sec : written->tv_nsec > changed->tv_nsec;
+}
+
+QString renamedNote(const PlannedOutput& output)
+{
+    return output.renamed ? uiText(textRenamed).arg(quotedName(output.name.outputPath)) : QString();
+}
+
+// Each picture a dry run would convert, and why its output is written.
+void recordPlanned(RunReport& report, const BatchPlan& plan, std::size_t index)
+{
+    const PlannedOutput& output = plan.outputs[index];
+    QStringList reasons{uiText(modified(output.name.outputPath) ? textWouldReplace : textWouldWriteNew)};
+    if (output.renamed)
+        reasons << renamedNote(output);
+    if (!report.job.overwrite && isFolder(plan.folder))
+        reasons << uiText(textWouldNeedOverwrite);
+    record(report, {plan.pictures[index], output.name.outputPath, Outcome::Planned, reasons.join(QStringLiteral("; "))});
+}
+
+struct FolderWork {
+    const BatchPlan* plan;
+    std::vector<std::size_t> indices;   // the pictures to convert
+    std::vector<std::size_t> skipped;   // --skip-existing: their outputs are newer
+};
+
+FolderWork folderWork(const BatchPlan& plan, bool skipExisting)
+{
+    FolderWork work{&plan, {}, {}};
+    for (std::size_t index = 0; index < plan.pictures.size(); ++index) {
+        const bool newer = skipExisting && outputIsNewer(plan.pictures[index], plan.outputs[index].name.outputPath);
+        (newer ? work.skipped : work.indices).push_back(index);
+    }
+    return work;
+}
+
+void recordSkipped(RunReport& report, const FolderWork& work)
+{
+    for (const std::size_t index : work.skipped)
+        record(report, {work.plan->pictures[index], work.plan->outputs[index].name.outputPath, Outcome::Skipped,
+                        uiText(textOutputIsNewer)});
+}
+
+// Asked once, before anything is written, for all the output folders that
+// exist already: the run writes into all of them or into none.
+bool mayWriteIntoExistingFolders(const std::vector<FolderWork>& works, const BatchJob& job)
+{
+    std::vector<std::string> existing;
+    for (const FolderWork& work : works) {
+        if (!work.indices.empty() && isFolder(work.plan->folder))
+            existing.push_back(work.plan->folder);
+    }
+    if (existing.empty() || job.overwrite)
+        return true;
+    if (existing.size() > 1 && standardInputIsTerminal())
+        writeErr(uiText(textMoreFoldersExist).arg(existing.size()) + u'\n');
+    return overwriteExistingFolder(existing.front(), false);
+}
+
 // Hands the pictures out to jobs threads, in order, each as soon as it fits
 // in the memory budget; each picture is converted on its own, so the
 // outputs do not depend on how many run at once.
-BatchTally convertAll(const BatchPlan& plan, const OpenedBatch& batch, const BatchJob& job, const PictureChoices& choices)
+BatchTally convertAll(const BatchPlan& plan, const std::vector<std::size_t>& indices, const OpenedBatch& batch,
+                      const PictureChoices& choices, RunReport& report)
 {
-    std::mutex reportMutex;
-    Progress progress = startProgress(int(plan.pictures.size()), job.quiet);
+    const BatchJob& job = report.job;
     BatchTally tally;
     std::atomic<std::size_t> next{0};
     MemoryBudget budget;
     budget.bytes = job.memoryBudget;
     auto work = [&] {
-        for (std::size_t index = next++; index < plan.pictures.size() && stopSignal == 0; index = next++) {
+        for (std::size_t turn = next++; turn < indices.size() && stopSignal == 0; turn = next++) {
+            const std::size_t index = indices[turn];
             const std::string& source = plan.pictures[index];
             const qint64 footprint = batch.guard.refusals[index] ? 0 : pictureFootprint(source, job.settings);
-            if (!admitPicture(budget, index, footprint, [] { return stopSignal != 0; }))
+            if (!admitPicture(budget, turn, footprint, [] { return stopSignal != 0; }))
                 break;
             {
-                std::lock_guard lock(reportMutex);
-                reportStarted(progress, source);
+                std::lock_guard lock(report.mutex);
+                reportStarted(report.progress, source);
             }
+            const auto start = std::chrono::steady_clock::now();
             const PictureOutcome outcome = convertBatchPicture(plan, batch, index, choices).outcome;
+            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
             releasePicture(budget, footprint);
             const PlannedOutput& output = plan.outputs[index];
-            std::lock_guard lock(reportMutex);
-            reportFinished(progress, outcome, output.renamed ? output.name.outputPath : std::string());
+            std::lock_guard lock(report.mutex);
+            reportFinished(report.progress, outcome, output.renamed ? output.name.outputPath : std::string());
             tallyPicture(tally, plan, index, outcome);
+            record(report, {source, output.name.outputPath, outcome.failed() ? Outcome::Failed : Outcome::Converted,
+                            outcome.failed() ? failureText(outcome.failure) : renamedNote(output), took.count()});
         }
     };
     {
         std::vector<std::jthread> helpers;
-        for (std::size_t helper = 1; helper < std::min(std::size_t(job.jobs), plan.pictures.size()); ++helper)
+        for (std::size_t helper = 1; helper < std::min(std::size_t(job.jobs), indices.size()); ++helper)
             helpers.emplace_back(work);
         work();
     }
-    endProgress(progress);
     return tally;
+}
+
+// Folders under --output are made as the pictures need them; only the
+// last one is the batch's own, made (or found) by the batch.
+void makeParentFolders(const std::string& folder)
+{
+    std::error_code ignored;   // a parent that cannot be made shows when the batch makes its folder
+    std::filesystem::create_directories(std::filesystem::path(folder).parent_path(), ignored);
+}
+
+// Converts the pictures of one folder. The exit status when its folder
+// could not be taken; its pictures are then recorded as failed.
+std::optional<int> convertFolder(const FolderWork& work, const PictureChoices& choices, bool mayOverwrite, RunReport& report)
+{
+    const BatchPlan& plan = *work.plan;
+    if (!report.job.outputFolder.empty())
+        makeParentFolders(plan.folder);
+    OpenedBatch batch = openBatch(plan, folderQuestions(plan.folder, report.job, mayOverwrite), quotedName);
+    if (const std::optional<FolderRefusal> refusal = folderRefusal(batch, plan.folder)) {
+        for (const std::size_t index : work.indices)
+            record(report, {plan.pictures[index], plan.outputs[index].name.outputPath, Outcome::Failed, refusal->reason});
+        return refusal->status;
+    }
+    BatchTally tally = convertAll(plan, work.indices, batch, choices, report);
+    closeBatch(batch, tally);
+    report.allSynced = folderSynced(tally, plan.folder) && report.allSynced;
+    return std::nullopt;
+}
+
+void recordUntaken(RunReport& report, const LibraryPlan& library)
+{
+    for (const UntakenPicture& untaken : library.untaken) {
+        if (untaken.outcome == Outcome::Failed)
+            writeErr(untaken.reason + u'\n');
+        record(report, {untaken.path, {}, untaken.outcome, untaken.reason});
+    }
+    const QString limitReason = uiText(textReasonLimit).arg(report.job.limit);
+    for (const FolderPlan& folder : library.folders) {
+        for (const std::string& picture : folder.leftOut)
+            record(report, {picture, {}, Outcome::LeftOut, limitReason});
+    }
+}
+
+// The summary lines of a run that was not asked for JSON.
+void writeSummary(const RunReport& report, const LibraryPlan& library, const std::vector<FolderWork>& works)
+{
+    const BatchJob& job = report.job;
+    const RunCounts& counts = report.counts;
+    if (job.dryRun) {
+        writeOut(uiText(textDryRunDone) + u'\n');
+        return;
+    }
+    const QString converted = QString::number(counts.converted);
+    const QString attempted = QString::number(report.progress.total + library.failedCount());
+    const QString failed = QString::number(counts.failed);
+    if (works.size() == 1)
+        writeOut(uiText(textSummary).arg(converted, attempted, failed, quotedName(works.front().plan->folder)) + u'\n');
+    else
+        writeOut(uiText(textSummaryFolders).arg(converted, attempted, failed, QString::number(works.size())) + u'\n');
+    if (const std::size_t leftOut = library.leftOutCount(); leftOut > 0)
+        writeOut(uiText(textLeftOutByLimit).arg(QString::number(leftOut), QString::number(job.limit)) + u'\n');
+    if (const std::size_t inConverted = library.untaken.size() - library.failedCount(); inConverted > 0)
+        writeOut(uiText(textLeftOutInConverted).arg(inConverted) + u'\n');
+    if (counts.skipped > 0)
+        writeOut(uiText(textSkippedNewer).arg(counts.skipped) + u'\n');
 }
 
 } // namespace
@@ -125,35 +330,64 @@ BatchTally convertAll(const BatchPlan& plan, const OpenedBatch& batch, const Bat
 int runBatch(const BatchJob& job)
 {
     const LibraryPlan library = planLibrary(job);
-    const BatchPlan& plan = library.folders.front().batch;
-    if (plan.pictures.empty()) {
-        writeErr(uiText(textNoPictures).arg(quotedName(job.source.toStdString())) + u'\n');
+    if (library.pictureCount() == 0 && library.untaken.empty() && library.leftOutCount() == 0) {
+        writeErr(uiText(textNoPictures).arg(job.listFile ? *job.listFile : quotedName(job.source.toStdString())) + u'\n');
         return exitConverted;
     }
-    OpenedBatch batch = openBatch(plan, folderQuestions(plan.folder, job), quotedName);
-    if (const std::optional<int> status = exitWithoutBatch(batch, plan.folder))
-        return *status;
+    std::vector<FolderWork> works;
+    for (const FolderPlan& folder : library.folders) {
+        if (!folder.batch.pictures.empty())
+            works.push_back(folderWork(folder.batch, job.skipExisting));
+    }
+    const bool mayOverwrite = job.dryRun || mayWriteIntoExistingFolders(works, job);
+    if (!mayOverwrite)
+        return exitDeclined;
+
+    RunReport report{job, {}, {}, {}, true};
+    recordUntaken(report, library);
+    for (const FolderWork& work : works)
+        recordSkipped(report, work);
+    int total = 0;
+    for (const FolderWork& work : works)
+        total += int(work.indices.size());
 
     // Chosen once, before any thread starts, so every picture is drawn with
     // the same face.
     const PictureChoices choices{job.settings, resolveWatermarkFace(job.font)};
     std::signal(SIGINT, stopAfterCurrentPictures);
     std::signal(SIGTERM, stopAfterCurrentPictures);
-    BatchTally tally = convertAll(plan, batch, job, choices);
-    closeBatch(batch, tally);
-    const bool synced = folderSynced(tally, plan.folder);
-    const int total = int(plan.pictures.size());
-    if (!job.quiet)
-        writeOut(uiText(textSummary).arg(QString::number(tally.converted), QString::number(total),
-                                         QString::number(tally.failures.size()), quotedName(plan.folder)) + u'\n');
-    if (const std::size_t leftOut = library.leftOutCount(); leftOut > 0 && !job.quiet)
-        writeOut(uiText(textLeftOutByLimit).arg(QString::number(leftOut), QString::number(job.limit)) + u'\n');
-    // Said even when quiet: it is why the status is not that of a failure.
-    if (const int notStarted = total - tally.finished(); notStarted > 0) {
-        const QString signalName = QStringLiteral("SIG") + QString::fromLatin1(sigabbrev_np(stopSignal));
-        writeErr(uiText(textStopped).arg(signalName, QString::number(notStarted), QString::number(total)) + u'\n');
-        return exitStoppedBySignal + stopSignal;
+    report.progress = startProgress(job.dryRun ? 0 : total, job.quiet);
+    bool foldersRefused = false;
+    for (const FolderWork& work : works) {
+        if (job.dryRun) {
+            for (const std::size_t index : work.indices)
+                recordPlanned(report, *work.plan, index);
+        } else if (!work.indices.empty() && stopSignal == 0) {
+            const std::optional<int> refused = convertFolder(work, choices, mayOverwrite, report);
+            // A run of one folder ends as that folder's batch did, having written nothing.
+            if (refused && works.size() == 1 && library.untaken.empty())
+                return *refused;
+            foldersRefused = foldersRefused || refused;
+        }
     }
-    const bool allConverted = tally.converted == total && synced;
-    return allConverted ? exitConverted : exitSomeFailed;
+    endProgress(report.progress);
+
+    const int notStarted = job.dryRun ? 0 : total + int(library.failedCount()) - report.counts.converted - report.counts.failed;
+    int status = exitConverted;
+    if (notStarted > 0 && stopSignal != 0)
+        status = exitStoppedBySignal + stopSignal;
+    else if (report.counts.failed > 0 || foldersRefused || !report.allSynced)
+        status = exitSomeFailed;
+
+    if (job.json)
+        writeOut(summaryJsonLine(report.counts, status));
+    else if (!job.quiet || job.dryRun)
+        writeSummary(report, library, works);
+    // Said even when quiet: it is why the status is not that of a failure.
+    if (status >= exitStoppedBySignal) {
+        const QString signalName = QStringLiteral("SIG") + QString::fromLatin1(sigabbrev_np(stopSignal));
+        const QString attempted = QString::number(total + int(library.failedCount()));
+        writeErr(uiText(textStopped).arg(signalName, QString::number(notStarted), attempted) + u'\n');
+    }
+    return status;
 }

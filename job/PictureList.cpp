@@ -77,15 +77,6 @@ FoundByExtension matchingNames(const std::string& folder)
     return found;
 }
 
-std::string joinPath(std::string_view folder, std::string_view name)
-{
-    std::string path(folder);
-    if (!path.ends_with('/'))
-        path += '/';
-    path += name;
-    return path;
-}
-
 // Folders and paths that cannot be examined are searched as folders.
 bool isSingleFile(const std::string& path)
 {
@@ -111,13 +102,22 @@ QString countText(std::size_t count)
 
 } // namespace
 
+std::string pictureInFolder(std::string_view folder, std::string_view name)
+{
+    std::string path(folder);
+    if (!path.ends_with('/'))
+        path += '/';
+    path += name;
+    return path;
+}
+
 std::vector<std::string> folderPictures(const std::string& folder)
 {
     std::vector<std::string> pictures;
     for (auto& names : matchingNames(folder)) {
         std::sort(names.begin(), names.end());
         for (const FoundName& found : names)
-            pictures.push_back(joinPath(folder, found.name));
+            pictures.push_back(pictureInFolder(folder, found.name));
     }
     return pictures;
 }

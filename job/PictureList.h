@@ -32,6 +32,9 @@ using StatusSink = std::function<void(const QString&)>;
 // a folder search, then the count text for either kind of selection.
 std::vector<std::string> listPictures(std::string_view sourcePath, const StatusSink& status);
 
+// The folder, one '/' unless it ends in one, and the name.
+std::string pictureInFolder(std::string_view folder, std::string_view name);
+
 // Every picture the folder search finds in folder, in the list's order,
 // without the list's capacity: what the batch command converts.
 std::vector<std::string> folderPictures(const std::string& folder);

@@ -155,6 +155,21 @@ enum TextId : int {
     textGifEncoderOutOfMemory = 142,
     textGifColoursNotReduced = 143,
     textLeftOutByLimit = 144,
+    textCannotReadList = 145,
+    textCannotCombine = 146,
+    textNeedsOption = 147,
+    textOutputAmongSources = 148,
+    textSummaryFolders = 149,
+    textLeftOutInConverted = 150,
+    textSkippedNewer = 151,
+    textOutputIsNewer = 152,
+    textReasonLimit = 153,
+    textReasonInConverted = 154,
+    textWouldWriteNew = 155,
+    textWouldReplace = 156,
+    textWouldNeedOverwrite = 157,
+    textDryRunDone = 158,
+    textMoreFoldersExist = 159,
 };
 
 // The main window's controls; each control's object name is its number.

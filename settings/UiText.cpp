@@ -166,6 +166,22 @@ const UiTextEntry UiText[] = {
     {textGifColoursNotReduced, "GIF 编码器：无法减少颜色", "GIF encoder: the colours could not be reduced"},
     // The batch command's summary, when --limit kept pictures out.
     {textLeftOutByLimit, "另有 %1 张图片因 --limit %2 未转换。", "Left out by --limit %2: %1 more pictures."},
+    // lumo-batch over libraries: lists, trees, re-runs, dry runs.
+    {textCannotReadList, "无法读取列表 %1：%2", "cannot read the list %1: %2"},
+    {textCannotCombine, "%1 不能与 %2 同时使用", "%1 cannot be used with %2"},
+    {textNeedsOption, "%1 需要 %2", "%1 needs %2"},
+    {textOutputAmongSources, "--output：%1 位于读取图片的目录之中", "--output: %1 lies among the folders the pictures are read from"},
+    {textSummaryFolders, "已转换 %1 个（共 %2 个），失败 %3 个，写入 %4 个输出目录。", "Converted %1 of %2, failed %3, into %4 output folders."},
+    {textLeftOutInConverted, "另有 %1 张列出的图片位于 \"converted\" 目录中，未转换。", "Left out, being in \"converted\" folders: %1 listed pictures."},
+    {textSkippedNewer, "另有 %1 张图片的输出比图片新，保持不变。", "Left as they were, their outputs being newer than the pictures: %1."},
+    {textOutputIsNewer, "输出比图片新，保持不变", "its output is newer than the picture and is left as it is"},
+    {textReasonLimit, "因 --limit %1 未转换", "left out by --limit %1"},
+    {textReasonInConverted, "位于 \"converted\" 目录中，未转换", "left out: it lies in a \"converted\" folder"},
+    {textWouldWriteNew, "将写为新文件", "would be written as a new file"},
+    {textWouldReplace, "将替换已有的文件", "would replace the existing file"},
+    {textWouldNeedOverwrite, "目录已存在：需 --overwrite 或回答“是”才会写入", "the folder exists: written only with --overwrite or a Yes"},
+    {textDryRunDone, "试运行：未写入任何文件。", "Dry run: nothing was written."},
+    {textMoreFoldersExist, "已有 %1 个输出目录存在；回答适用于全部。", "%1 of the output folders already exist; the answer applies to all of them."},
 };
 
 const int uiTextCount = int(sizeof(UiText) / sizeof(UiText[0]));

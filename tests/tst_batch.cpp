@@ -16,6 +16,7 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -422,6 +423,17 @@ private slots:
         QTest::newRow("jobs") << QStringList{"--jobs", "0", "@dir"} << english << "--jobs: 0";
         QTest::newRow("memory") << QStringList{"--memory", "0", "@dir"} << english << "--memory: 0 is outside 1";
         QTest::newRow("limit zero") << QStringList{"--limit", "0", "@dir"} << english << "--limit: 0 is outside 1";
+        QTest::newRow("list and SOURCE") << QStringList{"--from", "@dir/a.jpg", "@dir"} << english
+                                         << "SOURCE cannot be used with --from";
+        QTest::newRow("list and tree") << QStringList{"--recursive", "--from", "-"} << english
+                                       << "--recursive cannot be used with --from";
+        QTest::newRow("NUL without a list") << QStringList{"-0", "@dir"} << chinese << "-0 需要 --from";
+        QTest::newRow("list missing") << QStringList{"--from", "@dir/none.txt"} << english
+                                      << "cannot read the list @dir/none.txt: ";
+        QTest::newRow("output into the folder read") << QStringList{"--output", "@dir/.", "@dir"} << english
+                                                     << "--output: @dir/. lies among the folders the pictures are read from";
+        QTest::newRow("output into the tree read") << QStringList{"--recursive", "--output", "@dir/out/new", "@dir"}
+                                                   << english << "--output: @dir/out/new lies among the folders";
         QTest::newRow("limit not a number") << QStringList{"--limit=all", "@dir"} << english
                                             << "--limit: \"all\" is not a whole number";
         QTest::newRow("zero size") << QStringList{"--size", "0x120", "@dir"} << english
@@ -463,6 +475,7 @@ private slots:
 
         const QString folder = pictureFolder({"a.jpg"});
         arguments.replaceInStrings("@dir", folder);
+        message.replace("@dir", folder);
         const BatchResult result = runBatch(withPaths(arguments), language);
         QCOMPARE(result.status, 2);
         QVERIFY2(result.err.contains(message), qPrintable(result.err));
@@ -709,6 +722,31 @@ private slots:
         QVERIFY2(result.out.startsWith(firstLine), qPrintable(result.out));
         QVERIFY(result.out.contains("  --help, --version\n"));
         QCOMPARE(result.err, QString());
+    }
+
+    void helpNamesEveryOption_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << english;
+        QTest::newRow("Chinese") << chinese;
+    }
+
+    // Each option starts a line of the help, or follows another on it.
+    void helpNamesEveryOption()
+    {
+        QFETCH(QString, language);
+        const BatchResult result = runBatch({"--help"}, language);
+        QCOMPARE(result.status, 0);
+        for (const char* option : {"--size", "--red", "--green", "--blue", "--brightness", "--text", "--font",
+                                   "--font-size", "--color", "--opacity", "--placement", "--type", "--settings",
+                                   "--overwrite", "--limit", "--recursive", "--output", "--from", "-0",
+                                   "--skip-existing", "--dry-run", "--json", "--jobs", "--memory", "--quiet",
+                                   "--no-wait", "--help", "--version"}) {
+            const QRegularExpression line(QStringLiteral("^  (\\S.*, )?") + QRegularExpression::escape(QLatin1String(option))
+                                              + QStringLiteral("[ ,\n]"),
+                                          QRegularExpression::MultilineOption);
+            QVERIFY2(line.match(result.out).hasMatch(), option);
+        }
     }
 
     void progressAndSummaryFollowLanguage_data()
