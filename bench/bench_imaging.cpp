@@ -164,7 +164,7 @@ void BM_EncodeJpeg4000x3000Quality100(benchmark::State& state)
     for (auto _ : state) {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
-        writeJpeg(fixture().photo, 100, buffer);
+        writeJpeg(fixture().photo, 100, ChromaSampling::Full, buffer);
         benchmark::DoNotOptimize(buffer.data().constData());
         state.counters["bytes"] = double(buffer.size());
     }

@@ -64,7 +64,7 @@ void Before(benchmark::State& state)
     int round = 0;
     for (auto _ : state)
         show(renderPicture(bench.photoPath, {}, {}, true, settingsFor(state.range(0) != 0, ++round), bench.face,
-                           previewBoxSize));
+                           Options{}, previewBoxSize));
 }
 
 void Cached(benchmark::State& state)
@@ -74,7 +74,7 @@ void Cached(benchmark::State& state)
     int round = 0;
     previewSource(bench.photoPath, previewBoxSize, cache);
     for (auto _ : state)
-        show(previewPicture(bench.photoPath, settingsFor(state.range(0) != 0, ++round), bench.face, previewBoxSize,
+        show(previewPicture(bench.photoPath, settingsFor(state.range(0) != 0, ++round), bench.face, Options{}, previewBoxSize,
                             cache));
 }
 
@@ -84,7 +84,7 @@ void FirstLook(benchmark::State& state)
     int round = 0;
     for (auto _ : state) {
         PreviewSourceCache cache;
-        show(previewPicture(bench.photoPath, settingsFor(state.range(0) != 0, ++round), bench.face, previewBoxSize,
+        show(previewPicture(bench.photoPath, settingsFor(state.range(0) != 0, ++round), bench.face, Options{}, previewBoxSize,
                             cache));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "cli/BatchOptions.h"
 #include "job/OutputNaming.h"
+#include "settings/Options.h"
 #include "settings/Settings.h"
 #include "settings/SharedSettings.h"
 
@@ -15,6 +16,7 @@
 // Everything one run of the batch command works with.
 struct BatchJob {
     Settings settings{};
+    Options options;
     OutputType outputType;  // the settings' type, "Unchanged" in either language keeping each picture's type
     FontState font;        // chooserOpened when --font named a face
     QByteArray source;

@@ -353,7 +353,7 @@ int runBatch(const BatchJob& job)
 
     // Chosen once, before any thread starts, so every picture is drawn with
     // the same face.
-    const PictureChoices choices{job.settings, resolveWatermarkFace(job.font)};
+    const PictureChoices choices{job.settings, resolveWatermarkFace(job.font), job.options};
     std::signal(SIGINT, stopAfterCurrentPictures);
     std::signal(SIGTERM, stopAfterCurrentPictures);
     report.progress = startProgress(job.dryRun ? 0 : total, job.quiet);

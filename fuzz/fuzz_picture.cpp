@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.destWidth = output.width;
     settings.destHeight = output.height;
     const std::string outputPath = shared.dir.filePath(QStringLiteral("output")).toStdString();
-    convertPicture(shared.sourcePath, outputPath, output.format, settings, shared.face);
+    convertPicture(shared.sourcePath, outputPath, output.format, settings, shared.face, Options{});
     QFile::remove(QString::fromStdString(outputPath));
     return 0;
 }

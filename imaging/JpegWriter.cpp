@@ -62,7 +62,19 @@ void flushLastBytes(j_compress_ptr info)
     writeBytes(info, qint64(destination->buffer.size() - destination->base.free_in_buffer));
 }
 
-void setUpCompression(jpeg_compress_struct& info, const QImage& argb, int quality)
+// 4:4:4 keeps every colour sample: subsampled chroma smears a coloured
+// watermark's edges. 4:2:0 halves the chroma both ways, as cameras do.
+void setChromaSampling(jpeg_compress_struct& info, ChromaSampling chroma)
+{
+    const int lumaFactor = chroma == ChromaSampling::Half ? 2 : 1;
+    for (int component = 0; component < info.num_components; ++component) {
+        const int factor = component == 0 ? lumaFactor : 1;
+        info.comp_info[component].h_samp_factor = factor;
+        info.comp_info[component].v_samp_factor = factor;
+    }
+}
+
+void setUpCompression(jpeg_compress_struct& info, const QImage& argb, int quality, ChromaSampling chroma)
 {
     info.image_width = JDIMENSION(argb.width());
     info.image_height = JDIMENSION(argb.height());
@@ -70,11 +82,7 @@ void setUpCompression(jpeg_compress_struct& info, const QImage& argb, int qualit
     info.in_color_space = JCS_EXT_BGRA;   // ARGB32 in little-endian memory order
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
-    // Full colour resolution: subsampled chroma smears a coloured watermark's edges.
-    for (int component = 0; component < info.num_components; ++component) {
-        info.comp_info[component].h_samp_factor = 1;
-        info.comp_info[component].v_samp_factor = 1;
-    }
+    setChromaSampling(info, chroma);
     // Optimised Huffman tables save about 12 % but triple the encoding time.
     info.optimize_coding = FALSE;
     info.density_unit = 1;   // dots per inch
@@ -83,13 +91,13 @@ void setUpCompression(jpeg_compress_struct& info, const QImage& argb, int qualit
 }
 
 bool compress(jpeg_compress_struct& info, ErrorManager& error, DeviceDestination& destination,
-              const QImage& argb, int quality)
+              const QImage& argb, int quality, ChromaSampling chroma)
 {
     if (setjmp(error.jump) != 0)
         return false;
     jpeg_create_compress(&info);
     info.dest = &destination.base;
-    setUpCompression(info, argb, quality);
+    setUpCompression(info, argb, quality, chroma);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(argb.constScanLine(int(info.next_scanline)));
@@ -108,7 +116,7 @@ Failure jpegSizeProblem(QSize size)
     return {};
 }
 
-Failure writeJpeg(const QImage& picture, int quality, QIODevice& device)
+Failure writeJpeg(const QImage& picture, int quality, ChromaSampling chroma, QIODevice& device)
 {
     const Failure tooLarge = jpegSizeProblem(picture.size());
     if (tooLarge.failed())
@@ -126,7 +134,7 @@ Failure writeJpeg(const QImage& picture, int quality, QIODevice& device)
     destination.base.empty_output_buffer = flushFullBuffer;
     destination.base.term_destination = flushLastBytes;
 
-    const bool written = compress(info, error, destination, argb, quality);
+    const bool written = compress(info, error, destination, argb, quality, chroma);
     jpeg_destroy_compress(&info);
     if (written)
         return {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/Failure.h"
+#include "settings/Options.h"
 
 #include <QImage>
 
@@ -12,6 +13,6 @@ inline constexpr int maxJpegSide = 65500;
 // A FormatLimit failure for a picture of size that JPEG cannot hold.
 Failure jpegSizeProblem(QSize size);
 
-// Baseline JPEG, no chroma subsampling (4:4:4), standard Huffman tables.
-// Alpha is dropped.
-Failure writeJpeg(const QImage& picture, int quality, QIODevice& device);
+// Baseline JPEG at quality 1 ... 100, chroma sampled as chroma says,
+// standard Huffman tables. Alpha is dropped.
+Failure writeJpeg(const QImage& picture, int quality, ChromaSampling chroma, QIODevice& device);

@@ -73,14 +73,15 @@ ComposedPicture composePicture(const std::string& sourcePath, const Settings& se
 // A "converted" folder that links back to the source folder must not turn
 // a conversion into the loss of the sources.
 void save(ComposedPicture& picture, const std::string& outputPath, const std::string& formatName,
-          const ProtectedFiles& sources)
+          const Options& options, const ProtectedFiles& sources)
 {
     if (picture.outcome.failed())
         return;
     if (isSameFile(outputPath, picture.identity))
         picture.outcome.failure = replacesSource(picture.outcome.sourcePath);
     else
-        picture.outcome.failure = savePicture(picture.result, outputPath, QString::fromStdString(formatName), sources);
+        picture.outcome.failure = savePicture(picture.result, outputPath, QString::fromStdString(formatName), options,
+                                               sources);
 }
 
 // The source as a box of previewBox shows it. The decode for the output
@@ -128,22 +129,23 @@ qint64 pictureFootprint(const std::string& sourcePath, const Settings& settings)
 
 PictureOutcome convertPicture(const std::string& sourcePath, const std::string& outputPath,
                               const std::string& formatName, const Settings& settings,
-                              const WatermarkFace& face, const ProtectedFiles& sources)
+                              const WatermarkFace& face, const Options& options, const ProtectedFiles& sources)
 {
     ComposedPicture picture = composePicture(sourcePath, settings, face, false);
-    save(picture, outputPath, formatName, sources);
+    save(picture, outputPath, formatName, options, sources);
     return picture.outcome;
 }
 
 RenderedPicture renderPicture(const std::string& sourcePath, const std::string& outputPath,
                               const std::string& formatName, bool preview, const Settings& settings,
-                              const WatermarkFace& face, QSize previewBox, const ProtectedFiles& sources)
+                              const WatermarkFace& face, const Options& options, QSize previewBox,
+                              const ProtectedFiles& sources)
 {
     ComposedPicture picture = composePicture(sourcePath, settings, face, true);
     RenderedPicture rendered;
     rendered.preview = {sourceForBox(picture, previewBox), picture.info.size, picture.result, picture.result.size()};
     if (!preview)
-        save(picture, outputPath, formatName, sources);
+        save(picture, outputPath, formatName, options, sources);
     rendered.outcome = std::move(picture.outcome);
     return rendered;
 }

@@ -2,6 +2,7 @@
 
 #include "imaging/Failure.h"
 #include "imaging/ProtectedFiles.h"
+#include "settings/Options.h"
 #include "settings/Settings.h"
 
 #include <QImage>
@@ -35,12 +36,14 @@ struct PictureOutcome {
 // the output needs, computes the geometry, composes, and saves through a
 // temporary file, so an output is either complete or absent. Touches no
 // shared state: several pictures may be converted at once on different
-// threads, and the same source, settings and face always give the same bytes.
+// threads, and the same source, settings, face and options always give the
+// same bytes.
 // The output never replaces its own source, nor any of sources (the other
 // pictures of its batch).
 PictureOutcome convertPicture(const std::string& sourcePath, const std::string& outputPath,
                               const std::string& formatName, const Settings& settings,
-                              const WatermarkFace& face, const ProtectedFiles& sources = {});
+                              const WatermarkFace& face, const Options& options,
+                              const ProtectedFiles& sources = {});
 
 // What converting the picture at sourcePath holds in memory at most, judged
 // before anything is decoded from the file's size and what its header
@@ -70,4 +73,5 @@ struct RenderedPicture {
 // not depend on the preview.
 RenderedPicture renderPicture(const std::string& sourcePath, const std::string& outputPath,
                               const std::string& formatName, bool preview, const Settings& settings,
-                              const WatermarkFace& face, QSize previewBox, const ProtectedFiles& sources = {});
+                              const WatermarkFace& face, const Options& options, QSize previewBox,
+                              const ProtectedFiles& sources = {});

@@ -32,7 +32,7 @@ QImage composedInBox(const PreviewSource& source, const RenderGeometry& geometry
 } // namespace
 
 RenderedPicture previewPicture(const std::string& sourcePath, const Settings& settings, const WatermarkFace& face,
-                               QSize previewBox, PreviewSourceCache& cache)
+                               const Options&, QSize previewBox, PreviewSourceCache& cache)
 {
     const PreviewSource source = previewSource(sourcePath, previewBox, cache);
     RenderedPicture rendered;

@@ -14,6 +14,7 @@ struct WatermarkFace;
 // output is composed straight at the size it takes in the box, from the
 // source kept in cache, with the text laid out as on the output and shrunk
 // with it. Nothing is written; what is saved is always composed at full size
-// (see convertPicture).
+// (see convertPicture). Options are taken as a conversion takes them; none
+// of the encoders' options changes what the box shows.
 RenderedPicture previewPicture(const std::string& sourcePath, const Settings& settings, const WatermarkFace& face,
-                               QSize previewBox, PreviewSourceCache& cache);
+                               const Options& options, QSize previewBox, PreviewSourceCache& cache);

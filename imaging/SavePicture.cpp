@@ -43,10 +43,10 @@ Failure encodeWithQt(const QImage& picture, const QByteArray& encoder, QIODevice
 
 // Formats that cannot keep transparency get the picture as the preview
 // shows it.
-Failure encode(const QImage& picture, const QByteArray& encoder, QIODevice& device)
+Failure encode(const QImage& picture, const QByteArray& encoder, const Options& options, QIODevice& device)
 {
     if (encoder == "jpeg")
-        return writeJpeg(overWhite(picture), 100, device);
+        return writeJpeg(overWhite(picture), options.jpegQuality, options.chroma, device);
     if (encoder == "gif")
         return writeGif(overWhite(picture), device);
     if (encoder == "bmp")
@@ -140,7 +140,7 @@ Failure writeFile(const QByteArray& bytes, const std::string& outputPath, const 
 } // namespace
 
 Failure savePicture(const QImage& picture, const std::string& outputPath, const QString& formatName,
-                    const ProtectedFiles& sources)
+                    const Options& options, const ProtectedFiles& sources)
 {
     QByteArray encoder;
     if (findEncoder(QStringLiteral("image/") + formatName, &encoder) < 0)
@@ -153,7 +153,7 @@ Failure savePicture(const QImage& picture, const std::string& outputPath, const 
 
     QBuffer encoded;
     encoded.open(QIODevice::WriteOnly);
-    const Failure encoding = encode(picture, encoder, encoded);
+    const Failure encoding = encode(picture, encoder, options, encoded);
     if (encoding.failed())
         return encoding;
     return writeFile(encoded.data(), outputPath, sources);

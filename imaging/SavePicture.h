@@ -2,18 +2,19 @@
 
 #include "imaging/Failure.h"
 #include "imaging/ProtectedFiles.h"
+#include "settings/Options.h"
 
 #include <QImage>
 #include <QString>
 
 #include <string>
 
-// Encodes picture at quality 100 by the encoder of "image/" + formatName
-// into memory, then writes it beside outputPath (raw bytes, any encoding)
+// Encodes picture by the encoder of "image/" + formatName, JPEG at the
+// options' quality and chroma sampling, into memory, then writes it beside outputPath (raw bytes, any encoding)
 // under a temporary name, flushes it to the disk and renames it over
 // outputPath: a failed save leaves no file behind and an existing file at
 // outputPath untouched. A write past the process's file-size limit fails
 // like one on a full disk instead of ending the process. Nothing is renamed
 // over one of sources, however the path leads there.
 Failure savePicture(const QImage& picture, const std::string& outputPath, const QString& formatName,
-                    const ProtectedFiles& sources = {});
+                    const Options& options = {}, const ProtectedFiles& sources = {});

@@ -104,10 +104,10 @@ BatchPicture convertBatchPicture(const BatchPlan& plan, const OpenedBatch& batch
     const OutputName& output = plan.outputs[index].name;
     if (!previewBox)
         return {convertPicture(source, output.outputPath, output.formatName, choices.settings, choices.face,
-                               batch.guard.sources),
+                               choices.options, batch.guard.sources),
                 std::nullopt};
     RenderedPicture rendered = renderPicture(source, output.outputPath, output.formatName, false, choices.settings,
-                                             choices.face, *previewBox, batch.guard.sources);
+                                             choices.face, choices.options, *previewBox, batch.guard.sources);
     return {std::move(rendered.outcome), std::move(rendered.preview)};
 }
 

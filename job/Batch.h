@@ -10,6 +10,7 @@
 #include "job/BatchFolder.h"
 #include "job/OutputNaming.h"
 #include "job/SourceGuard.h"
+#include "settings/Options.h"
 #include "settings/Settings.h"
 
 #include <QSize>
@@ -67,6 +68,7 @@ OpenedBatch openBatch(const BatchPlan& plan, const FolderQuestions& questions, c
 struct PictureChoices {
     Settings settings;
     WatermarkFace face;
+    Options options;
 };
 
 struct BatchPicture {

@@ -33,7 +33,7 @@ QString fromUtf8(std::string_view text)
 // meanwhile applies from the next picture on.
 PictureChoices currentChoices()
 {
-    return {settingsSnapshot(), resolveWatermarkFace(fontStateSnapshot())};
+    return {settingsSnapshot(), resolveWatermarkFace(fontStateSnapshot()), optionsSnapshot()};
 }
 
 void rebuildPictureList(const Pass& pass)
@@ -53,7 +53,8 @@ void previewPass(const Pass& pass)
         return;
     const PictureChoices choices = currentChoices();
     const RenderedPicture rendered =
-        previewPicture(pictures.front(), choices.settings, choices.face, pass.previewBox, pass.previewSources);
+        previewPicture(pictures.front(), choices.settings, choices.face, choices.options, pass.previewBox,
+                       pass.previewSources);
     pass.host.showPreview(rendered.preview);
 }
 

@@ -16,34 +16,60 @@ Settings& sharedSettings()
     return settings;
 }
 
+Options& sharedOptions()
+{
+    static Options options;
+    return options;
+}
+
 FontState& sharedFontState()
 {
     static FontState state;
     return state;
 }
 
+template <typename Shared>
+Shared lockedCopy(const Shared& shared)
+{
+    std::lock_guard lock(sharedMutex());
+    return shared;
+}
+
+template <typename Shared>
+void lockedEdit(Shared& shared, const std::function<void(Shared&)>& edit)
+{
+    std::lock_guard lock(sharedMutex());
+    edit(shared);
+}
+
 } // namespace
 
 Settings settingsSnapshot()
 {
-    std::lock_guard lock(sharedMutex());
-    return sharedSettings();
+    return lockedCopy(sharedSettings());
 }
 
 void updateSettings(const std::function<void(Settings&)>& edit)
 {
-    std::lock_guard lock(sharedMutex());
-    edit(sharedSettings());
+    lockedEdit(sharedSettings(), edit);
+}
+
+Options optionsSnapshot()
+{
+    return lockedCopy(sharedOptions());
+}
+
+void updateOptions(const std::function<void(Options&)>& edit)
+{
+    lockedEdit(sharedOptions(), edit);
 }
 
 FontState fontStateSnapshot()
 {
-    std::lock_guard lock(sharedMutex());
-    return sharedFontState();
+    return lockedCopy(sharedFontState());
 }
 
 void updateFontState(const std::function<void(FontState&)>& edit)
 {
-    std::lock_guard lock(sharedMutex());
-    edit(sharedFontState());
+    lockedEdit(sharedFontState(), edit);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/Options.h"
 #include "settings/Settings.h"
 
 #include <functional>
@@ -11,11 +12,14 @@ struct FontState {
     bool chooserOpened = false;   // once the font chooser was opened, the named face is used
 };
 
-// The process-wide record and font state, shared by the window and the worker.
+// The process-wide record, options and font state, shared by the window and the worker.
 // Every access goes through these functions under one lock, so a reader always
 // sees one consistent copy.
 Settings settingsSnapshot();
 void updateSettings(const std::function<void(Settings&)>& edit);
+
+Options optionsSnapshot();
+void updateOptions(const std::function<void(Options&)>& edit);
 
 FontState fontStateSnapshot();
 void updateFontState(const std::function<void(FontState&)>& edit);

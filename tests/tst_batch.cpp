@@ -217,7 +217,7 @@ private:
         const OutputName name = makeOutputPath(source.toStdString(), storedOutputType(settingsText(settings.outputType)));
         QDir().mkpath(scratch);
         const std::string output = scratch.toStdString() + "/expected";
-        const PictureOutcome outcome = convertPicture(source.toStdString(), output, name.formatName, settings, face);
+        const PictureOutcome outcome = convertPicture(source.toStdString(), output, name.formatName, settings, face, Options{});
         return outcome.failed() ? QByteArray() : fileBytes(QString::fromStdString(output));
     }
 

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -179,6 +181,43 @@ private slots:
         QCOMPARE(tables.samplingFactors, (QList<int>{0x11, 0x11, 0x11}));
         QVERIFY(!tables.quantizers.isEmpty());
         QCOMPARE(tables.quantizers.count(1), tables.quantizers.size());
+    }
+
+    // The quality scales libjpeg's standard tables, whose first luminance
+    // entry is 16; 4:2:0 samples the luminance twice as finely both ways.
+    void jpegQualityAndSamplingAsChosen_data()
+    {
+        QTest::addColumn<int>("quality");
+        QTest::addColumn<int>("chroma");
+        QTest::addColumn<QList<int>>("samplingFactors");
+        QTest::addColumn<int>("firstQuantizer");
+        QTest::newRow("q100 4:2:0") << 100 << int(ChromaSampling::Half) << QList<int>{0x22, 0x11, 0x11} << 1;
+        QTest::newRow("q90 4:2:0") << 90 << int(ChromaSampling::Half) << QList<int>{0x22, 0x11, 0x11} << 3;
+        QTest::newRow("q90 4:4:4") << 90 << int(ChromaSampling::Full) << QList<int>{0x11, 0x11, 0x11} << 3;
+        QTest::newRow("q50 4:4:4") << 50 << int(ChromaSampling::Full) << QList<int>{0x11, 0x11, 0x11} << 16;
+        QTest::newRow("q1, tables clamped to baseline") << 1 << int(ChromaSampling::Half) << QList<int>{0x22, 0x11, 0x11} << 255;
+    }
+
+    void jpegQualityAndSamplingAsChosen()
+    {
+        QFETCH(int, quality);
+        QFETCH(int, chroma);
+        QFETCH(QList<int>, samplingFactors);
+        QFETCH(int, firstQuantizer);
+        const QString path = folder(QStringLiteral("chosen")) + QStringLiteral("/picture.jpg");
+        Options options;
+        options.jpegQuality = quality;
+        options.chroma = ChromaSampling(chroma);
+        const QImage picture = noise(QSize(63, 47));   // odd sides: 4:2:0 pads the chroma
+        QVERIFY(!savePicture(picture, path.toStdString(), QStringLiteral("jpeg"), options).failed());
+        const JpegTables tables = jpegTables(readAll(path));
+        QCOMPARE(tables.samplingFactors, samplingFactors);
+        QVERIFY(!tables.quantizers.isEmpty());
+        QCOMPARE(tables.quantizers.first(), firstQuantizer);
+        QVERIFY(*std::max_element(tables.quantizers.begin(), tables.quantizers.end()) <= 255);
+        const DecodedPicture decoded = decodePicture(readSourceFile(path.toStdString()).bytes);
+        QVERIFY2(decoded.ok(), qPrintable(failureText(decoded.failure)));
+        QCOMPARE(decoded.image.size(), picture.size());
     }
 
     void refusedBeforeWriting_data()

@@ -353,7 +353,8 @@ private slots:
         storeSettingsText(settings.watermarkText, "W");
         FontState font;
         const std::string result = dir.filePath(QStringLiteral("portrait.png")).toStdString();
-        const PictureOutcome outcome = convertPicture(source.toStdString(), result, "png", settings, resolveWatermarkFace(font));
+        const PictureOutcome outcome = convertPicture(source.toStdString(), result, "png", settings, resolveWatermarkFace(font),
+                                                      Options{});
         QVERIFY2(!outcome.failed(), qPrintable(failureText(outcome.failure)));
 
         const QImage converted(QString::fromStdString(result));

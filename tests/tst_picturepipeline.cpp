@@ -140,7 +140,7 @@ private slots:
         Settings settings = defaultSettings({200, 100});
         settings.textAlpha = 0;  // keeps the destination one colour
         const RenderedPicture rendered = renderPicture(pathOf("blue.png"), pathOf("out.png"), "png", true,
-                                                       settings, defaultFace(), previewBox);
+                                                       settings, defaultFace(), Options{}, previewBox);
         QVERIFY(!rendered.outcome.failed());
         QVERIFY(!QFile::exists(dir.filePath("out.png")));
 
@@ -165,11 +165,11 @@ private slots:
         QVERIFY(gradientPicture({1600, 1000}).save(dir.filePath("photo.jpg"), "jpeg", 90));
         const Settings settings = defaultSettings(output);
         const WatermarkFace face = defaultFace();
-        QVERIFY(!renderPicture(pathOf("photo.jpg"), pathOf("rendered.jpg"), "jpeg", false, settings, face, previewBox)
+        QVERIFY(!renderPicture(pathOf("photo.jpg"), pathOf("rendered.jpg"), "jpeg", false, settings, face, Options{}, previewBox)
                      .outcome.failed());
-        QVERIFY(!convertPicture(pathOf("photo.jpg"), pathOf("converted.jpg"), "jpeg", settings, face).failed());
+        QVERIFY(!convertPicture(pathOf("photo.jpg"), pathOf("converted.jpg"), "jpeg", settings, face, Options{}).failed());
         // A box as large as the photo has it decoded again for the preview; nothing changes either.
-        QVERIFY(!renderPicture(pathOf("photo.jpg"), pathOf("large-box.jpg"), "jpeg", false, settings, face,
+        QVERIFY(!renderPicture(pathOf("photo.jpg"), pathOf("large-box.jpg"), "jpeg", false, settings, face, Options{},
                                QSize(1600, 1000)).outcome.failed());
 
         const QByteArray rendered = fileBytes(dir.filePath("rendered.jpg"));
@@ -198,7 +198,8 @@ private slots:
         QVERIFY(picture.save(dir.filePath("large.jpg"), "jpeg", 50));
 
         const RenderedPicture rendered =
-            renderPicture(pathOf("large.jpg"), {}, {}, true, defaultSettings({160, 120}), defaultFace(), previewBox);
+            renderPicture(pathOf("large.jpg"), {}, {}, true, defaultSettings({160, 120}), defaultFace(), Options{},
+                          previewBox);
 
         QVERIFY(!rendered.outcome.failed());
         QCOMPARE(rendered.preview.sourceSize, size);
@@ -229,7 +230,7 @@ private slots:
         Settings settings = defaultSettings({160, 120});
         settings.textAlpha = 0;
 
-        QVERIFY(!convertPicture(pathOf("edge.jpg"), pathOf("edge.png"), "png", settings, defaultFace()).failed());
+        QVERIFY(!convertPicture(pathOf("edge.jpg"), pathOf("edge.png"), "png", settings, defaultFace(), Options{}).failed());
 
         const QImage result(dir.filePath("edge.png"));
         QCOMPARE(result.size(), QSize(160, 120));
@@ -244,11 +245,11 @@ private slots:
         QVERIFY(gradientPicture({900, 700}).save(dir.filePath("photo.png")));
         const Settings settings = defaultSettings({300, 200});
         const WatermarkFace face = defaultFace();
-        QVERIFY(!convertPicture(pathOf("photo.png"), pathOf("alone.png"), "png", settings, face).failed());
+        QVERIFY(!convertPicture(pathOf("photo.png"), pathOf("alone.png"), "png", settings, face, Options{}).failed());
         std::vector<std::thread> threads;
         for (int index = 0; index < 3; ++index) {
             threads.emplace_back([&, index] {
-                convertPicture(pathOf("photo.png"), pathOf(QString("together%1.png").arg(index)), "png", settings, face);
+                convertPicture(pathOf("photo.png"), pathOf(QString("together%1.png").arg(index)), "png", settings, face, Options{});
             });
         }
         for (std::thread& thread : threads)
@@ -283,7 +284,8 @@ private slots:
         settings.textAlpha = 0;
         const QString output = dir.filePath("clear-out." + formatName);
         const RenderedPicture rendered = renderPicture(pathOf("clear.png"), output.toStdString(),
-                                                       formatName.toStdString(), false, settings, defaultFace(), previewBox);
+                                                       formatName.toStdString(), false, settings, defaultFace(), Options{},
+                                                       previewBox);
         QVERIFY(!rendered.outcome.failed());
 
         const QImage saved = QImage(output).convertToFormat(QImage::Format_ARGB32);
@@ -340,7 +342,7 @@ private slots:
         QFile::remove(output);
 
         const PictureOutcome outcome = renderPicture(pathOf("source.png"), output.toStdString(), formatName.toStdString(),
-                                                     false, defaultSettings({}), defaultFace(), previewBox).outcome;
+                                                     false, defaultSettings({}), defaultFace(), Options{}, previewBox).outcome;
         QCOMPARE(int(outcome.status()), status);
         QCOMPARE(outcome.sourcePath, pathOf("source.png"));
         QCOMPARE(failureText(outcome.failure).isEmpty(), !outcome.failed());
@@ -372,7 +374,7 @@ private slots:
         }
 
         const PictureOutcome outcome = convertPicture(source.toStdString(), output.toStdString(), "png",
-                                                      defaultSettings({}), defaultFace());
+                                                      defaultSettings({}), defaultFace(), Options{});
         QCOMPARE(outcome.failure.kind, FailureKind::ReplacesSource);
         QCOMPARE(fileBytes(source), before);
     }

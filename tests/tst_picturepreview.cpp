@@ -119,14 +119,14 @@ double maskMismatch(const QImage& a, const QImage& b)
 // The output composed in full, shrunk to size as the window shrinks a picture into its box.
 QImage shrunkOutput(const std::string& path, const Settings& settings, const WatermarkFace& face, QSize size)
 {
-    const RenderedPicture full = renderPicture(path, {}, {}, true, settings, face, previewBox);
+    const RenderedPicture full = renderPicture(path, {}, {}, true, settings, face, Options{}, previewBox);
     return full.preview.result.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QImage previewResult(const std::string& path, const Settings& settings, const WatermarkFace& face)
 {
     PreviewSourceCache cache;
-    return previewPicture(path, settings, face, previewBox, cache).preview.result;
+    return previewPicture(path, settings, face, Options{}, previewBox, cache).preview.result;
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -237,7 +237,7 @@ private slots:
     {
         PreviewSourceCache cache;
         const RenderedPicture rendered =
-            previewPicture(pathOf("waves.jpg"), watermarked({}, placementCentre, 20), defaultFace(), previewBox, cache);
+            previewPicture(pathOf("waves.jpg"), watermarked({}, placementCentre, 20), defaultFace(), Options{}, previewBox, cache);
         QVERIFY(!rendered.outcome.failed());
         QCOMPARE(rendered.preview.sourceSize, QSize(3000, 2000));
         QCOMPARE(rendered.preview.resultSize, QSize(3000, 2000));
@@ -252,14 +252,14 @@ private slots:
     {
         PreviewSourceCache cache;
         Settings huge = watermarked({100000, 100000}, placementCentre, 20);
-        const RenderedPicture tooLarge = previewPicture(pathOf("waves.jpg"), huge, defaultFace(), previewBox, cache);
+        const RenderedPicture tooLarge = previewPicture(pathOf("waves.jpg"), huge, defaultFace(), Options{}, previewBox, cache);
         QVERIFY(!tooLarge.outcome.failed());
         QVERIFY(tooLarge.preview.result.isNull());
         QVERIFY(!tooLarge.preview.source.isNull());
 
         writeFile(dir.filePath("damaged.jpg"), "\xff\xd8\xff\xe0 not a picture");
         const RenderedPicture damaged =
-            previewPicture(pathOf("damaged.jpg"), huge, defaultFace(), previewBox, cache);
+            previewPicture(pathOf("damaged.jpg"), huge, defaultFace(), Options{}, previewBox, cache);
         QVERIFY(damaged.outcome.failed());
         QVERIFY(damaged.preview.source.isNull() && damaged.preview.result.isNull());
     }
@@ -283,8 +283,8 @@ private slots:
         letFileClockTick();
         PreviewSourceCache cache;
         const Settings settings = watermarked({}, placementCentre, 20);
-        const RenderedPicture first = previewPicture(path.toStdString(), settings, defaultFace(), previewBox, cache);
-        const RenderedPicture again = previewPicture(path.toStdString(), settings, defaultFace(), previewBox, cache);
+        const RenderedPicture first = previewPicture(path.toStdString(), settings, defaultFace(), Options{}, previewBox, cache);
+        const RenderedPicture again = previewPicture(path.toStdString(), settings, defaultFace(), Options{}, previewBox, cache);
         QCOMPARE(sourceColour(first), 0xFFFF0000u);
         QCOMPARE(again.preview.source.cacheKey(), first.preview.source.cacheKey());
 
@@ -303,10 +303,10 @@ private slots:
             ::close(descriptor);
             setOldModificationTime(path);
         }
-        const RenderedPicture changed = previewPicture(path.toStdString(), settings, defaultFace(), previewBox, cache);
+        const RenderedPicture changed = previewPicture(path.toStdString(), settings, defaultFace(), Options{}, previewBox, cache);
         QCOMPARE(sourceColour(changed), 0xFF0000FFu);
         QCOMPARE(changed.preview.result.pixel(0, 0), previewPicture(path.toStdString(), settings, defaultFace(),
-                                                                     previewBox, cache).preview.result.pixel(0, 0));
+                                                                     Options{}, previewBox, cache).preview.result.pixel(0, 0));
     }
 
     // Another picture takes the place of the one kept.
@@ -316,9 +316,9 @@ private slots:
         writeFile(dir.filePath("blue.bmp"), bmpOf(0xFF0000FF));
         PreviewSourceCache cache;
         const Settings settings = watermarked({}, placementCentre, 20);
-        QCOMPARE(sourceColour(previewPicture(pathOf("red.bmp"), settings, defaultFace(), previewBox, cache)), 0xFFFF0000u);
-        QCOMPARE(sourceColour(previewPicture(pathOf("blue.bmp"), settings, defaultFace(), previewBox, cache)), 0xFF0000FFu);
-        QCOMPARE(sourceColour(previewPicture(pathOf("red.bmp"), settings, defaultFace(), previewBox, cache)), 0xFFFF0000u);
+        QCOMPARE(sourceColour(previewPicture(pathOf("red.bmp"), settings, defaultFace(), Options{}, previewBox, cache)), 0xFFFF0000u);
+        QCOMPARE(sourceColour(previewPicture(pathOf("blue.bmp"), settings, defaultFace(), Options{}, previewBox, cache)), 0xFF0000FFu);
+        QCOMPARE(sourceColour(previewPicture(pathOf("red.bmp"), settings, defaultFace(), Options{}, previewBox, cache)), 0xFFFF0000u);
     }
 
     // One cache used by several threads at once, as the worker and the window
@@ -337,7 +337,7 @@ private slots:
                 const bool red = index % 2 == 0;
                 for (int round = 0; round < 10; ++round) {
                     const RenderedPicture rendered =
-                        previewPicture(pathOf(red ? "red.bmp" : "blue.bmp"), settings, face, previewBox, cache);
+                        previewPicture(pathOf(red ? "red.bmp" : "blue.bmp"), settings, face, Options{}, previewBox, cache);
                     wrong[std::size_t(index)] += sourceColour(rendered) != (red ? 0xFFFF0000u : 0xFF0000FFu);
                 }
             });
