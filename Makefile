@@ -1,6 +1,8 @@
 # make run     - install what is missing, build, start the window
-# make test    - install what is missing, build with sanitizers, run every test
+# make test    - install what is missing, build with sanitizers, run every test,
+#                then check the Debian package (package-check)
 # make install - install into PREFIX (default /usr/local; DESTDIR is honoured)
+# make deb     - build the Debian package build/deb/lumo-watermark_VERSION_ARCH.deb
 
 PACKAGES := cmake make g++ pkg-config \
 	qt6-base-dev qt6-image-formats-plugins qt6-qpa-plugins \
@@ -12,9 +14,10 @@ PACKAGES := cmake make g++ pkg-config \
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 ASAN_DIR := build/asan
+DEB_DIR := build/deb
 PREFIX ?= /usr/local
 
-.PHONY: run test deps build-release build-asan install
+.PHONY: run test deps build-release build-asan install deb package-check
 
 deps:
 	@missing=""; \
@@ -51,6 +54,20 @@ test: build-asan
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	ctest --output-on-failure -j $(JOBS)
+	$(MAKE) package-check
 
 install: build-release
 	cmake --install $(RELEASE_DIR) --prefix $(PREFIX)
+
+deb: build-release
+	rm -f $(DEB_DIR)/*.deb
+	cd $(RELEASE_DIR) && cpack -G DEB -B $(CURDIR)/$(DEB_DIR)
+
+# Installs the package for real, runs it and removes it again: as root only
+# (CI runs as root on a machine of its own).
+package-check: deb
+	@if [ "$$(id -u)" = 0 ]; then \
+		packaging/check-package.sh $(DEB_DIR)/lumo-watermark_*.deb; \
+	else \
+		echo "package-check: installing the package needs root; not checked"; \
+	fi
