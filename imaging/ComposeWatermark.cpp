@@ -1,8 +1,9 @@
 #include "imaging/ComposeWatermark.h"
 
 #include "imaging/ColorMatrix.h"
+#include "imaging/MarkPlacement.h"
 #include "imaging/RegionScaling.h"
-#include "settings/Names.h"
+#include "imaging/WatermarkMark.h"
 #include "settings/TextColor.h"
 
 #include <QFont>
@@ -85,16 +86,10 @@ void drawAdjustedRegion(const QImage& source, const QRectF& keptRegion, QImage& 
 
 Qt::Alignment placementAlignment(std::int32_t alignment)
 {
-    switch (alignment) {
-    case placementCentre:
-        return Qt::AlignHCenter | Qt::AlignVCenter;
-    case placementBottomCentre:
-        return Qt::AlignHCenter | Qt::AlignBottom;
-    case placementBottomRight:
-        return Qt::AlignRight | Qt::AlignBottom;
-    default:  // top left, also for a code the record should not hold
-        return Qt::AlignLeft | Qt::AlignTop;
-    }
+    const GridCell cell = markCell(alignment, MarkPlace::Record);
+    constexpr Qt::Alignment horizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    constexpr Qt::Alignment vertical[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
+    return horizontal[cell.column] | vertical[cell.row];
 }
 
 } // namespace
@@ -111,10 +106,15 @@ namespace {
 // The text laid out on an output of outputSize and drawn into picture,
 // which shows that output at its own, possibly smaller, size: the lines
 // break where they break on the output, and the glyphs shrink with it.
-void drawWatermarkTextScaled(QImage& picture, QSizeF outputSize, const Settings& settings, const WatermarkFace& face)
+void drawWatermarkTextScaled(QImage& picture, QSizeF outputSize, const Settings& settings, const WatermarkFace& face,
+                             const Options& options)
 {
     const std::string_view utf8 = settingsText(settings.watermarkText);
     const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    if (drawsMark(options)) {
+        drawMark(picture, outputSize, text, settings, options, face);
+        return;
+    }
     // The em size is twice the chosen size, in points at the picture's 96 dpi.
     const float emPoints = 2.0f * static_cast<float>(settings.fontSize);
     if (!face.found || text.isEmpty() || !(emPoints > 0.0f) || picture.isNull() || outputSize.isEmpty())
@@ -137,21 +137,22 @@ void drawWatermarkTextScaled(QImage& picture, QSizeF outputSize, const Settings&
 
 } // namespace
 
-void drawWatermarkText(QImage& picture, const Settings& settings, const WatermarkFace& face)
+void drawWatermarkText(QImage& picture, const Settings& settings, const WatermarkFace& face, const Options& options)
 {
-    drawWatermarkTextScaled(picture, QSizeF(picture.size()), settings, face);
+    drawWatermarkTextScaled(picture, QSizeF(picture.size()), settings, face, options);
 }
 
-void composeWatermarkInPlace(QImage& picture, const Settings& settings, const WatermarkFace& face)
+void composeWatermarkInPlace(QImage& picture, const Settings& settings, const WatermarkFace& face,
+                             const Options& options)
 {
     if (picture.format() != QImage::Format_ARGB32)
         picture.convertTo(QImage::Format_ARGB32);
     applyColorMatrix(picture, picture, buildColorMatrix(settings));
-    drawWatermarkText(picture, settings, face);
+    drawWatermarkText(picture, settings, face, options);
 }
 
 void composeWatermarkScaled(const QImage* source, const QRectF& keptRegion, QImage* destination, QSize outputSize,
-                            const Settings& settings, const WatermarkFace& face)
+                            const Settings& settings, const WatermarkFace& face, const Options& options)
 {
     if (destination == nullptr || destination->isNull())
         return;
@@ -159,12 +160,12 @@ void composeWatermarkScaled(const QImage* source, const QRectF& keptRegion, QIma
         destination->convertTo(QImage::Format_ARGB32);
     if (source != nullptr && !source->isNull())
         drawAdjustedRegion(*source, keptRegion, *destination, settings);
-    drawWatermarkTextScaled(*destination, QSizeF(outputSize), settings, face);
+    drawWatermarkTextScaled(*destination, QSizeF(outputSize), settings, face, options);
 }
 
 void composeWatermark(const QImage* source, const QRectF& keptRegion, QImage* destination,
-                      const Settings& settings, const WatermarkFace& face)
+                      const Settings& settings, const WatermarkFace& face, const Options& options)
 {
     if (destination != nullptr)
-        composeWatermarkScaled(source, keptRegion, destination, destination->size(), settings, face);
+        composeWatermarkScaled(source, keptRegion, destination, destination->size(), settings, face, options);
 }

@@ -17,10 +17,31 @@ enum class ChromaSampling {
     Half,   // 4:2:0
 };
 
+// The cells of the 3 x 3 grid the watermark is placed on that the record's
+// four placements do not name. Record: the record's placement decides.
+enum class MarkPlace {
+    Record,
+    Top,
+    TopRight,
+    Left,
+    Right,
+    BottomLeft,
+};
+
 struct Options {
     MetadataChoice metadata = MetadataChoice::Keep;
     int jpegQuality = 100;   // 1 ... 100
     ChromaSampling chroma = ChromaSampling::Full;
+
+    // Size and place of the watermark. At these defaults the record's point
+    // size and placement decide, and the text is drawn as it always was.
+    double textHeight = 0;       // % of the output's shorter side, 0.5 ... 50; 0: the record's size
+    MarkPlace place = MarkPlace::Record;
+    double marginX = 0;          // % of the output's shorter side, 0 ... 50
+    double marginY = 0;
+    double rotation = 0;         // degrees about the mark's centre, -180 ... 180
+    bool tile = false;           // the mark repeated over the whole picture
+    double tileSpacing = 50;     // gap between tiles, % of the mark's size, 0 ... 500
 
     bool operator==(const Options&) const = default;
 };

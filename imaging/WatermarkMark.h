@@ -1,0 +1,46 @@
+#pragma once
+
+#include "imaging/MarkLayout.h"
+#include "imaging/WatermarkFace.h"
+#include "settings/Options.h"
+#include "settings/Settings.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QSizeF>
+#include <QString>
+
+// The watermark as one thing to place, in output pixels.
+struct Mark {
+    MarkLayout text;
+    QColor colour;        // opaque; the mark as a whole is drawn at opacity
+    qreal opacity = 1;
+    QSizeF size;          // the box that is placed, before it is turned
+    qreal padding = 0;    // room around the box for what is drawn beyond it
+};
+
+// Whether the options ask for anything the record alone cannot say. When
+// they do not, the text is drawn as it always was.
+bool drawsMark(const Options& options);
+
+// The mark of text for an output of outputSize. Empty when there is nothing
+// to draw: no text, or no face.
+Mark buildMark(const QString& text, const Settings& settings, const Options& options, const WatermarkFace& face,
+               QSizeF outputSize);
+
+bool isEmptyMark(const Mark& mark);
+
+// Draws the mark with its box's top-left corner at painter's origin.
+void paintMark(QPainter& painter, const Mark& mark);
+
+// The part inside window (in a picture's pixels) of the mark, turned by
+// degrees about its centre, scaled by scale and centred at centre: a
+// premultiplied ARGB picture of window's size.
+QImage renderMark(const Mark& mark, qreal degrees, qreal scale, QPointF centre, const QRect& window);
+
+// The text's mark drawn over picture, which shows an output of outputSize
+// (smaller in a preview, with the mark shrunk alike): in its cell, or as
+// tiles over the whole picture.
+void drawMark(QImage& picture, QSizeF outputSize, const QString& text, const Settings& settings,
+              const Options& options, const WatermarkFace& face);
