@@ -9,7 +9,8 @@ PACKAGES := cmake make g++ pkg-config \
 	libgif-dev libimagequant-dev libjpeg62-turbo-dev libtiff-dev zlib1g-dev \
 	fonts-dejavu-core fonts-liberation2 fonts-wqy-zenhei \
 	xvfb xauth xdotool imagemagick strace \
-	dpkg-dev desktop-file-utils appstream man-db file bash-completion
+	dpkg-dev desktop-file-utils appstream man-db file bash-completion \
+	libexiv2-dev libimage-exiftool-perl
 
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release

@@ -3,6 +3,7 @@
 #include "imaging/BoxFit.h"
 #include "imaging/PicturePipeline.h"
 
+#include <QColorSpace>
 #include <QPainter>
 
 namespace {
@@ -28,10 +29,21 @@ QImage fittedPicture(const QImage& picture, const QRect& place)
     return picture.scaled(place.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-BoxPicture boxPicture(const QImage& picture, QSize ownSize, int top)
+// Converted once it is small: a wide-gamut photo shown as sRGB does not
+// look washed out.
+QImage inSrgb(QImage picture, const QColorSpace& colourSpace)
+{
+    if (picture.isNull() || !colourSpace.isValid())
+        return picture;
+    picture.setColorSpace(colourSpace);
+    picture.convertToColorSpace(QColorSpace::SRgb);
+    return picture;
+}
+
+BoxPicture boxPicture(const QImage& picture, QSize ownSize, int top, const QColorSpace& colourSpace)
 {
     const QRect place = fitIntoBox(ownSize, top);
-    return {place, fittedPicture(picture, place)};
+    return {place, inSrgb(fittedPicture(picture, place), colourSpace)};
 }
 
 void drawBoxPicture(QPainter& painter, const BoxPicture& box)
@@ -64,8 +76,8 @@ void drawBoxFrames(QPainter& painter)
 
 PreviewBoxes fitPreview(const PreviewPictures& preview)
 {
-    return {boxPicture(preview.source, preview.sourceSize, sourceBoxTop),
-            boxPicture(preview.result, preview.resultSize, destinationBoxTop)};
+    return {boxPicture(preview.source, preview.sourceSize, sourceBoxTop, preview.colourSpace),
+            boxPicture(preview.result, preview.resultSize, destinationBoxTop, preview.colourSpace)};
 }
 
 void paintPreview(QPainter& painter, const PreviewBoxes& boxes)

@@ -35,7 +35,8 @@ struct PreviewBoxes {
 // Fits both preview pictures into their boxes, scaled smoothly here so that
 // a paint only copies them and a large photo does not turn into a pixelated
 // thumbnail. Each picture is placed by its own size, since either may come
-// at a reduced scale. Touches no shared state: it may run on any thread.
+// at a reduced scale. Pictures of another colour space than sRGB are shown
+// converted to sRGB. Touches no shared state: it may run on any thread.
 PreviewBoxes fitPreview(const PreviewPictures& preview);
 // The empty box frames, then the pictures in them.
 void paintPreview(QPainter& painter, const PreviewBoxes& boxes);

@@ -82,11 +82,13 @@ void reportFinished(Progress& progress, const PictureOutcome& outcome, const std
     ++progress.finished;
     const QString prefix = progress.quiet ? QString() : QStringLiteral("[%1] ").arg(count(progress));
     QString line = prefix + quotedName(outcome.sourcePath);
-    const bool notable = outcome.failed() || !renamedOutput.empty();
+    const bool notable = outcome.failed() || !renamedOutput.empty() || outcome.leftOut.failed();
     if (outcome.failed())
         line += QStringLiteral(": ") + failureText(outcome.failure);
     else if (!renamedOutput.empty())
         line += QStringLiteral(": ") + uiText(textRenamed).arg(quotedName(renamedOutput));
+    if (!outcome.failed() && outcome.leftOut.failed())
+        line += QStringLiteral(": ") + failureText(outcome.leftOut);
     if (progress.bar) {
         if (notable)
             writeErr(clearLine + line + u'\n');

@@ -21,6 +21,8 @@ enum class FailureKind {
     DiskFull,
     WriteFailed,         // encoding or writing failed otherwise
     ReplacesSource,      // the output path leads to a source picture
+    // The picture was written, but without something of its source.
+    MetadataLeftOut,     // the source's metadata is damaged; the output has none
 };
 
 // What exactly went wrong. Each detail is worded by the text entry it is

@@ -13,6 +13,7 @@ TextId kindTextEntry(FailureKind kind)
     case FailureKind::Damaged: return textDamaged;
     case FailureKind::TooLarge: return textTooLarge;
     case FailureKind::Unsupported: return textUnsupportedVariant;
+    case FailureKind::MetadataLeftOut: return textMetadataLeftOut;
     default: return textCannotBeWritten;   // every failure to write
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <array>
 #include <csetjmp>
 #include <cstdio>
@@ -74,6 +75,11 @@ void setChromaSampling(jpeg_compress_struct& info, ChromaSampling chroma)
     }
 }
 
+UINT16 dotsPerInch(int dotsPerMeter)
+{
+    return UINT16(std::clamp(qRound(dotsPerMeter * 0.0254), 1, 65535));
+}
+
 void setUpCompression(jpeg_compress_struct& info, const QImage& argb, int quality, ChromaSampling chroma)
 {
     info.image_width = JDIMENSION(argb.width());
@@ -86,12 +92,12 @@ void setUpCompression(jpeg_compress_struct& info, const QImage& argb, int qualit
     // Optimised Huffman tables save about 12 % but triple the encoding time.
     info.optimize_coding = FALSE;
     info.density_unit = 1;   // dots per inch
-    info.X_density = 96;
-    info.Y_density = 96;
+    info.X_density = dotsPerInch(argb.dotsPerMeterX());
+    info.Y_density = dotsPerInch(argb.dotsPerMeterY());
 }
 
 bool compress(jpeg_compress_struct& info, ErrorManager& error, DeviceDestination& destination,
-              const QImage& argb, int quality, ChromaSampling chroma)
+              const QImage& argb, int quality, ChromaSampling chroma, const QByteArray& iccProfile)
 {
     if (setjmp(error.jump) != 0)
         return false;
@@ -99,6 +105,9 @@ bool compress(jpeg_compress_struct& info, ErrorManager& error, DeviceDestination
     info.dest = &destination.base;
     setUpCompression(info, argb, quality, chroma);
     jpeg_start_compress(&info, TRUE);
+    if (!iccProfile.isEmpty())
+        jpeg_write_icc_profile(&info, reinterpret_cast<const JOCTET*>(iccProfile.constData()),
+                               unsigned(iccProfile.size()));
     while (info.next_scanline < info.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(argb.constScanLine(int(info.next_scanline)));
         jpeg_write_scanlines(&info, &row, 1);
@@ -116,7 +125,8 @@ Failure jpegSizeProblem(QSize size)
     return {};
 }
 
-Failure writeJpeg(const QImage& picture, int quality, ChromaSampling chroma, QIODevice& device)
+Failure writeJpeg(const QImage& picture, int quality, ChromaSampling chroma, QIODevice& device,
+                  const QByteArray& iccProfile)
 {
     const Failure tooLarge = jpegSizeProblem(picture.size());
     if (tooLarge.failed())
@@ -134,7 +144,7 @@ Failure writeJpeg(const QImage& picture, int quality, ChromaSampling chroma, QIO
     destination.base.empty_output_buffer = flushFullBuffer;
     destination.base.term_destination = flushLastBytes;
 
-    const bool written = compress(info, error, destination, argb, quality, chroma);
+    const bool written = compress(info, error, destination, argb, quality, chroma, iccProfile);
     jpeg_destroy_compress(&info);
     if (written)
         return {};

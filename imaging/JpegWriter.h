@@ -3,6 +3,7 @@
 #include "imaging/Failure.h"
 #include "settings/Options.h"
 
+#include <QByteArray>
 #include <QImage>
 
 class QIODevice;
@@ -14,5 +15,7 @@ inline constexpr int maxJpegSide = 65500;
 Failure jpegSizeProblem(QSize size);
 
 // Baseline JPEG at quality 1 ... 100, chroma sampled as chroma says,
-// standard Huffman tables. Alpha is dropped.
-Failure writeJpeg(const QImage& picture, int quality, ChromaSampling chroma, QIODevice& device);
+// standard Huffman tables, at the picture's resolution; with iccProfile,
+// when given, as its colour profile. Alpha is dropped.
+Failure writeJpeg(const QImage& picture, int quality, ChromaSampling chroma, QIODevice& device,
+                  const QByteArray& iccProfile = {});

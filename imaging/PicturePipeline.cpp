@@ -5,6 +5,7 @@
 #include "imaging/ComposeWatermark.h"
 #include "imaging/DeclaredPicture.h"
 #include "imaging/PictureDecoder.h"
+#include "imaging/PictureMetadata.h"
 #include "imaging/RenderGeometry.h"
 #include "imaging/SavePicture.h"
 #include "imaging/SourceFile.h"
@@ -19,6 +20,7 @@ struct ComposedPicture {
     PictureInfo info;
     QImage source;    // the whole source, decoded at the scale the output needs
     QImage result;    // null when the output size cannot be made
+    SourceMetadata metadata;
     PictureOutcome outcome;
 };
 
@@ -32,7 +34,7 @@ bool fillsOutputAsIs(QSize decoded, const QRectF& keptRegion, const RenderGeomet
 // the source is kept for the source box, an output of the source's own size
 // is composed in the source's pixels, sparing a second picture of that size.
 ComposedPicture composePicture(const std::string& sourcePath, const Settings& settings, const WatermarkFace& face,
-                               bool keepSource)
+                               MetadataChoice metadataChoice, bool keepSource)
 {
     ComposedPicture picture;
     picture.outcome.sourcePath = sourcePath;
@@ -48,6 +50,7 @@ ComposedPicture composePicture(const std::string& sourcePath, const Settings& se
         picture.outcome.failure = picture.info.failure;
         return picture;
     }
+    picture.metadata = readSourceMetadata(picture.file, picture.info.format, metadataChoice);
 
     const RenderGeometry geometry =
         computeRenderGeometry(picture.info.size.width(), picture.info.size.height(), settings);
@@ -70,6 +73,16 @@ ComposedPicture composePicture(const std::string& sourcePath, const Settings& se
     return picture;
 }
 
+// An output that holds the source's metadata declares its resolution too.
+// Set after the watermark is drawn, whose size is reckoned at 96 dpi.
+void keepResolution(QImage& result, const SourceMetadata& metadata, const std::string& formatName)
+{
+    if (metadata.dotsPerMeter.isEmpty() || !holdsMetadata(QByteArray::fromStdString(formatName)))
+        return;
+    result.setDotsPerMeterX(metadata.dotsPerMeter.width());
+    result.setDotsPerMeterY(metadata.dotsPerMeter.height());
+}
+
 // A "converted" folder that links back to the source folder must not turn
 // a conversion into the loss of the sources.
 void save(ComposedPicture& picture, const std::string& outputPath, const std::string& formatName,
@@ -77,11 +90,22 @@ void save(ComposedPicture& picture, const std::string& outputPath, const std::st
 {
     if (picture.outcome.failed())
         return;
-    if (isSameFile(outputPath, picture.identity))
+    if (isSameFile(outputPath, picture.identity)) {
         picture.outcome.failure = replacesSource(picture.outcome.sourcePath);
-    else
-        picture.outcome.failure = savePicture(picture.result, outputPath, QString::fromStdString(formatName), options,
-                                               sources);
+        return;
+    }
+    keepResolution(picture.result, picture.metadata, formatName);
+    picture.outcome.failure = savePicture(picture.result, outputPath, QString::fromStdString(formatName), options,
+                                          sources, picture.metadata, &picture.outcome.leftOut);
+}
+
+// Shown as sRGB only when the profile says something else.
+QColorSpace shownColourSpace(const SourceMetadata& metadata)
+{
+    if (metadata.iccProfile.isEmpty())
+        return {};
+    const QColorSpace declared = QColorSpace::fromIccProfile(metadata.iccProfile);
+    return declared == QColorSpace(QColorSpace::SRgb) ? QColorSpace() : declared;
 }
 
 // The source as a box of previewBox shows it. The decode for the output
@@ -131,7 +155,7 @@ PictureOutcome convertPicture(const std::string& sourcePath, const std::string& 
                               const std::string& formatName, const Settings& settings,
                               const WatermarkFace& face, const Options& options, const ProtectedFiles& sources)
 {
-    ComposedPicture picture = composePicture(sourcePath, settings, face, false);
+    ComposedPicture picture = composePicture(sourcePath, settings, face, options.metadata, false);
     save(picture, outputPath, formatName, options, sources);
     return picture.outcome;
 }
@@ -141,11 +165,13 @@ RenderedPicture renderPicture(const std::string& sourcePath, const std::string& 
                               const WatermarkFace& face, const Options& options, QSize previewBox,
                               const ProtectedFiles& sources)
 {
-    ComposedPicture picture = composePicture(sourcePath, settings, face, true);
-    RenderedPicture rendered;
-    rendered.preview = {sourceForBox(picture, previewBox), picture.info.size, picture.result, picture.result.size()};
+    ComposedPicture picture = composePicture(sourcePath, settings, face, options.metadata, true);
+    // Saved before the preview shares the result, whose resolution the save may set.
     if (!preview)
         save(picture, outputPath, formatName, options, sources);
+    RenderedPicture rendered;
+    rendered.preview = {sourceForBox(picture, previewBox), picture.info.size, picture.result, picture.result.size(),
+                        shownColourSpace(picture.metadata)};
     rendered.outcome = std::move(picture.outcome);
     return rendered;
 }

@@ -5,6 +5,7 @@
 #include "settings/Options.h"
 #include "settings/Settings.h"
 
+#include <QColorSpace>
 #include <QImage>
 #include <QSize>
 
@@ -22,6 +23,7 @@ enum class PictureStatus {
 struct PictureOutcome {
     std::string sourcePath;
     Failure failure;   // none when done
+    Failure leftOut;   // when done without the source's metadata: why
 
     bool failed() const { return failure.failed(); }
     PictureStatus status() const
@@ -60,6 +62,7 @@ struct PreviewPictures {
     QSize sourceSize;  // the picture's own size, which places the source in its box
     QImage result;     // null when the output could not be made; may be composed at a reduced scale
     QSize resultSize;  // the output's own size, which places the result in its box
+    QColorSpace colourSpace = {};  // of both pictures when the source's profile declares one other than sRGB; else invalid
 };
 
 struct RenderedPicture {

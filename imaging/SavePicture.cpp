@@ -5,6 +5,7 @@
 #include "imaging/JpegWriter.h"
 #include "imaging/OverWhite.h"
 #include "imaging/PathParts.h"
+#include "imaging/PictureMetadata.h"
 #include "imaging/TemporaryFiles.h"
 
 #include <QBuffer>
@@ -43,10 +44,11 @@ Failure encodeWithQt(const QImage& picture, const QByteArray& encoder, QIODevice
 
 // Formats that cannot keep transparency get the picture as the preview
 // shows it.
-Failure encode(const QImage& picture, const QByteArray& encoder, const Options& options, QIODevice& device)
+Failure encode(const QImage& picture, const QByteArray& encoder, const Options& options,
+               const QByteArray& iccProfile, QIODevice& device)
 {
     if (encoder == "jpeg")
-        return writeJpeg(overWhite(picture), options.jpegQuality, options.chroma, device);
+        return writeJpeg(overWhite(picture), options.jpegQuality, options.chroma, device, iccProfile);
     if (encoder == "gif")
         return writeGif(overWhite(picture), device);
     if (encoder == "bmp")
@@ -140,7 +142,8 @@ Failure writeFile(const QByteArray& bytes, const std::string& outputPath, const 
 } // namespace
 
 Failure savePicture(const QImage& picture, const std::string& outputPath, const QString& formatName,
-                    const Options& options, const ProtectedFiles& sources)
+                    const Options& options, const ProtectedFiles& sources, const SourceMetadata& metadata,
+                    Failure* metadataLeftOut)
 {
     QByteArray encoder;
     if (findEncoder(QStringLiteral("image/") + formatName, &encoder) < 0)
@@ -153,8 +156,11 @@ Failure savePicture(const QImage& picture, const std::string& outputPath, const 
 
     QBuffer encoded;
     encoded.open(QIODevice::WriteOnly);
-    const Failure encoding = encode(picture, encoder, options, encoded);
+    const Failure encoding = encode(picture, encoder, options, metadata.iccProfile, encoded);
     if (encoding.failed())
         return encoding;
+    const Failure leftOut = addSourceMetadata(encoded.buffer(), encoder, metadata, picture.size());
+    if (metadataLeftOut != nullptr)
+        *metadataLeftOut = leftOut;
     return writeFile(encoded.data(), outputPath, sources);
 }

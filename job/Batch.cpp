@@ -113,10 +113,13 @@ BatchPicture convertBatchPicture(const BatchPlan& plan, const OpenedBatch& batch
 
 void tallyPicture(BatchTally& tally, const BatchPlan& plan, std::size_t index, const PictureOutcome& outcome)
 {
+    const QString name = fileNameOf(plan.pictures[index]) + QStringLiteral(": ");
     if (outcome.failed())
-        tally.failures << fileNameOf(plan.pictures[index]) + QStringLiteral(": ") + failureText(outcome.failure);
+        tally.failures << name + failureText(outcome.failure);
     else
         ++tally.converted;
+    if (!outcome.failed() && outcome.leftOut.failed())
+        tally.withoutMetadata << name + failureText(outcome.leftOut);
     if (!outcome.failed() && plan.outputs[index].renamed)
         tally.renamed << fileNameOf(plan.outputs[index].name.outputPath);
 }

@@ -88,6 +88,7 @@ BatchPicture convertBatchPicture(const BatchPlan& plan, const OpenedBatch& batch
 struct BatchTally {
     int converted = 0;
     QStringList failures;  // "name: reason" of each picture that failed, in the order they ended
+    QStringList withoutMetadata;  // "name: reason" of each picture saved without its source's metadata
     QStringList renamed;   // file names of outputs numbered because another picture had the name first
     QString unsynced;      // why the folder's entries could not be put on the disk; empty when they are
 

@@ -120,30 +120,33 @@ BatchTally convertPictures(const BatchPlan& plan, const OpenedBatch& batch, cons
     return tally;
 }
 
+// "label count/total", as the status line and the question count pictures.
+QString pictureCount(TextId label, qsizetype count, int total)
+{
+    return uiText(label) + u' ' + QString::number(count) + u'/' + QString::number(total);
+}
+
 // The question comes first; what went wrong follows it, the failed pictures
-// one by one in the details.
+// and those saved without their metadata one by one in the details.
 void reportCompletion(const BatchTally& tally, const std::string& folder, WorkerHost& host)
 {
+    QStringList notes;
+    if (!tally.renamed.isEmpty())
+        notes << uiText(textRenamedPictures) + u' ' + tally.renamed.join(QStringLiteral(", "));
+    if (!tally.failures.isEmpty())
+        notes << pictureCount(textFailedPictures, tally.failures.size(), tally.finished());
+    if (!tally.withoutMetadata.isEmpty())
+        notes << pictureCount(textPicturesWithoutMetadata, tally.withoutMetadata.size(), tally.finished());
+    if (!tally.unsynced.isEmpty())
+        notes << uiText(textFolderNotSynced).arg(fromUtf8(folder), tally.unsynced);
     QString status = uiText(textConvertComplete);
     QString question = uiText(textGoToOutputQuestion) + u' ' + fromUtf8(folder);
-    if (!tally.renamed.isEmpty()) {
-        const QString renamed = uiText(textRenamedPictures) + u' ' + tally.renamed.join(QStringLiteral(", "));
-        status += u' ' + renamed;
-        question += u'\n' + renamed;
-    }
-    if (!tally.failures.isEmpty()) {
-        const QString failures = uiText(textFailedPictures) + u' ' + QString::number(tally.failures.size()) + u'/'
-            + QString::number(tally.finished());
-        status += u' ' + failures;
-        question += u'\n' + failures;
-    }
-    if (!tally.unsynced.isEmpty()) {
-        const QString unsynced = uiText(textFolderNotSynced).arg(fromUtf8(folder), tally.unsynced);
-        status += u' ' + unsynced;
-        question += u'\n' + unsynced;
+    for (const QString& note : notes) {
+        status += u' ' + note;
+        question += u'\n' + note;
     }
     host.setStatus(status);
-    if (host.askCompletion(question, uiText(textConvertComplete), tally.failures.join(u'\n')))
+    if (host.askCompletion(question, uiText(textConvertComplete), (tally.failures + tally.withoutMetadata).join(u'\n')))
         host.openFolder(fromUtf8(folder));
 }
 

@@ -170,6 +170,8 @@ enum TextId : int {
     textWouldNeedOverwrite = 157,
     textDryRunDone = 158,
     textMoreFoldersExist = 159,
+    textMetadataLeftOut = 160,
+    textPicturesWithoutMetadata = 161,
 };
 
 // The main window's controls; each control's object name is its number.

@@ -182,6 +182,8 @@ const UiTextEntry UiText[] = {
     {textWouldNeedOverwrite, "目录已存在：需 --overwrite 或回答“是”才会写入", "the folder exists: written only with --overwrite or a Yes"},
     {textDryRunDone, "试运行：未写入任何文件。", "Dry run: nothing was written."},
     {textMoreFoldersExist, "已有 %1 个输出目录存在；回答适用于全部。", "%1 of the output folders already exist; the answer applies to all of them."},
+    {textMetadataLeftOut, "已保存，但未保留元数据", "saved without its metadata"},
+    {textPicturesWithoutMetadata, "未保留元数据的图片：", "Saved without metadata:"},
 };
 
 const int uiTextCount = int(sizeof(UiText) / sizeof(UiText[0]));
