@@ -1,3 +1,4 @@
+#include "MetadataFixture.h"
 #include "RecordingHost.h"
 
 #include "imaging/PicturePipeline.h"
@@ -86,7 +87,7 @@ BatchResult runBatchOnTerminal(const QStringList& arguments, const QByteArray& a
 // What the window does: the settings file loaded for the folder, the
 // preview of its first picture, then Start. False when the worker did not
 // get through in time.
-bool convertWithWorker(const QString& settingsFile, const QString& folder)
+bool convertWithWorker(const QString& settingsFile, const QString& folder, RecordingHost& host)
 {
     updateSettings([&](Settings& settings) {
         applyDefaults(settings, "/");
@@ -96,7 +97,6 @@ bool convertWithWorker(const QString& settingsFile, const QString& folder)
     JobControl& control = jobControl();
     armFirstPass(control);
 
-    RecordingHost host;  // declines every question
     JobWorker worker(host, control, QSize(320, 240));
     if (!host.waitUntil(callsOf(HostCall::Preview)))
         return false;
@@ -357,7 +357,8 @@ private slots:
         writePicture(byBatch + "/e.jpg", {800, 600});
         const QString file = placeholders(u'@' + settingsFile);
 
-        QVERIFY(convertWithWorker(file, byWorker));
+        RecordingHost host;  // declines every question
+        QVERIFY(convertWithWorker(file, byWorker, host));
         const BatchResult result = runBatch({"--quiet", "--jobs", "3", "--settings", file, byBatch});
         QCOMPARE(result.err, QString());
         QCOMPARE(result.status, 0);
@@ -585,6 +586,36 @@ private slots:
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].startsWith(folder + "/b.jpg: "), qPrintable(lines[0]));
         QCOMPARE(filesIn(folder + "/converted"), (QStringList{"a.jpg", "c.png"}));
+    }
+
+    // The picture is written; the batch command's line for it, and the
+    // window's status line and completion details, say what it lacks.
+    void damagedMetadataIsReported()
+    {
+        const QString byBatch = pictureFolder({"a.jpg"});
+        const QString byWorker = pictureFolder({"a.jpg"});
+        for (const QString& folder : {byBatch, byWorker}) {
+            QFile damaged(folder + "/b.jpg");
+            QVERIFY(damaged.open(QIODevice::WriteOnly));
+            damaged.write(camera::damagedPhoto(camera::Damage::ExifDirectory));
+        }
+
+        const BatchResult result = runBatch({"--quiet", byBatch});
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.err.count(u'\n'), 1);
+        QVERIFY2(result.err.startsWith(byBatch + "/b.jpg: saved without its metadata: "), qPrintable(result.err));
+        QCOMPARE(filesIn(byBatch + "/converted"), (QStringList{"a.jpg", "b.jpg"}));
+
+        RecordingHost host;  // declines every question
+        QVERIFY(convertWithWorker(placeholders("@unchanged"), byWorker, host));
+        const CallLog calls = host.calls();
+        QVERIFY2(textsOf(calls, HostCall::Status).join(u'\n').contains("Saved without metadata: 1/2"),
+                 qPrintable(textsOf(calls, HostCall::Status).join(u'\n')));
+        const auto question = std::find_if(calls.begin(), calls.end(),
+                                           [](const HostCall& call) { return call.kind == HostCall::Question; });
+        QVERIFY(question != calls.end());
+        QVERIFY2(question->details.startsWith("b.jpg: saved without its metadata: "), qPrintable(question->details));
+        QCOMPARE(filesIn(byWorker + "/converted"), (QStringList{"a.jpg", "b.jpg"}));
     }
 
     // Names the folder search lists are converted too, in the format their extension names.
