@@ -1,5 +1,7 @@
 #include "imaging/PictureMetadata.h"
 
+#include "imaging/PngChunks.h"
+
 #include <exiv2/exiv2.hpp>
 
 #include <array>
@@ -221,8 +223,8 @@ Failure writeInto(QByteArray& encoded, const SourceMetadata& source, QSize size)
 {
     const CollectedErrors errors;
     const std::unique_ptr<Exiv2::Image> image = openInMemory(encoded);
-    // A JPEG's profile comes from its encoder and is kept as it is.
-    if (image->imageType() == Exiv2::ImageType::jpeg) {
+    // A JPEG's or PNG's profile is already in place and is kept as it is.
+    if (image->imageType() == Exiv2::ImageType::jpeg || image->imageType() == Exiv2::ImageType::png) {
         image->readMetadata();
     } else if (!source.iccProfile.isEmpty()) {
         Exiv2::DataBuf profile(reinterpret_cast<const Exiv2::byte*>(source.iccProfile.constData()),
@@ -280,9 +282,12 @@ Failure addSourceMetadata(QByteArray& encoded, const QByteArray& encoder, const 
 {
     if (!holdsMetadata(encoder))
         return {};
+    // Exiv2 would give the PNG's profile chunk no name, which libpng refuses.
+    if (encoder == "png" && !source.iccProfile.isEmpty())
+        encoded = pngWithColourProfile(encoded, source.iccProfile);
     if (source.damage.failed())
         return source.damage;
-    const bool profileToAdd = encoder != "jpeg" && !source.iccProfile.isEmpty();
+    const bool profileToAdd = encoder == "tiff" && !source.iccProfile.isEmpty();
     if (!source.blocks && !profileToAdd)
         return {};
     prepareMetadataLibrary();

@@ -33,12 +33,12 @@ SourceMetadata readSourceMetadata(const QByteArray& file, const QByteArray& form
 // source carries.
 bool holdsMetadata(const QByteArray& encoder);
 
-// Puts source's metadata into encoded, a complete picture file made by
-// encoder, with its pixel dimensions set to size; the colour profile too,
-// except in a JPEG, whose encoder writes the profile itself. Returns why
-// the source's metadata is not in it (damaged in the source, or refused
-// on the way), and then leaves encoded as it was. An output that holds no
-// metadata (gif, bmp), or a source that carries none, leaves it as it was.
+// Puts source's colour profile and metadata into encoded, a complete
+// picture file made by encoder, with its pixel dimensions set to size; a
+// JPEG's encoder writes the profile itself. Returns why the source's
+// metadata is not in it (damaged in the source, or refused on the way);
+// then encoded holds at most the profile. An output that holds no metadata
+// (gif, bmp), or a source that carries none, is left as it was.
 Failure addSourceMetadata(QByteArray& encoded, const QByteArray& encoder, const SourceMetadata& source, QSize size);
 
 // Prepares the metadata library for use on several threads at once. Called

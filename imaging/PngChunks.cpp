@@ -165,3 +165,23 @@ std::optional<PngColourKey> sixteenBitColourKey(QByteArrayView png)
     }
     return std::nullopt;
 }
+
+QByteArray pngWithColourProfile(QByteArrayView png, QByteArrayView profile)
+{
+    uLongf compressedSize = compressBound(uLong(profile.size()));
+    QByteArray compressed(qsizetype(compressedSize), Qt::Uninitialized);
+    if (compress2(reinterpret_cast<Bytef*>(compressed.data()), &compressedSize,
+                  reinterpret_cast<const Bytef*>(profile.data()), uLong(profile.size()), Z_BEST_COMPRESSION)
+        != Z_OK)
+        return png.toByteArray();
+    compressed.truncate(qsizetype(compressedSize));
+    // A name, its terminating zero, and compression method 0.
+    const QByteArray typeAndData = QByteArrayLiteral("iCCPICC profile\0\0") + compressed;
+    QByteArray chunk;
+    chunk.reserve(typeAndData.size() + 8);
+    const quint32 length = qToBigEndian(quint32(typeAndData.size() - 4));
+    const quint32 crc = qToBigEndian(checksum(typeAndData));
+    chunk.append(reinterpret_cast<const char*>(&length), 4).append(typeAndData).append(reinterpret_cast<const char*>(&crc), 4);
+    const qsizetype afterHeader = chunkAt(png, signatureSize).end();
+    return png.first(afterHeader).toByteArray() + chunk + png.sliced(afterHeader).toByteArray();
+}

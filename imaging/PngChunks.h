@@ -23,3 +23,7 @@ struct PngColourKey {
     QRgba64 colour;
 };
 std::optional<PngColourKey> sixteenBitColourKey(QByteArrayView png);
+
+// A PNG made by an encoder, with profile as its colour profile (an iCCP
+// chunk after the header). Unchanged when the profile cannot be compressed.
+QByteArray pngWithColourProfile(QByteArrayView png, QByteArrayView profile);

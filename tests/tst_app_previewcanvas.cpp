@@ -3,6 +3,7 @@
 #include "app/WindowHost.h"
 #include "imaging/PicturePipeline.h"
 
+#include <QColorSpace>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -168,6 +169,21 @@ private slots:
         QCOMPARE(window.pixel(440, 10), white);
         QCOMPARE(window.pixel(600, 130), 0xFF00FF00);
         VERIFY_UNIFORM(window, destinationInterior, white);
+    }
+
+    // A wide-gamut picture is shown as sRGB; the same pixels without a
+    // colour space are shown as they are.
+    void otherColourSpaceShownAsSrgb()
+    {
+        const QColorSpace displayP3(QColorSpace::DisplayP3);
+        const QRgb orange = 0xFFE08030;
+        const QImage picture = solidPicture({320, 240}, orange);
+        const QImage wide = paintedWindow(fitPreview({picture, picture.size(), picture, displayP3}));
+        const QRgb inSrgb = displayP3.transformationToColorSpace(QColorSpace::SRgb).map(orange);
+        QVERIFY(inSrgb != orange);
+        VERIFY_UNIFORM(wide, sourceInterior, inSrgb);
+        VERIFY_UNIFORM(wide, destinationInterior, inSrgb);
+        VERIFY_UNIFORM(windowShowing(picture, picture.size(), picture), sourceInterior, orange);
     }
 
     void transparentPixelsBlendOntoWhite()

@@ -193,7 +193,44 @@ private slots:
         QVERIFY(!convert(camera::photoPath(), bare, format, MetadataChoice::None).failed());
         const QImage picture(output);
         QCOMPARE(picture.size(), uprightSize);
+        QCOMPARE(picture.colorSpace().iccProfile(), profile);   // as a decoder of the format reads it
         QCOMPARE(picture.convertToFormat(QImage::Format_ARGB32), QImage(bare).convertToFormat(QImage::Format_ARGB32));
+    }
+
+    void carriedOnFromEachSourceFormat_data()
+    {
+        QTest::addColumn<QString>("sourceFormat");
+        QTest::addColumn<QString>("format");
+        for (const char* source : {"png", "tiff"}) {
+            for (const char* format : {"jpeg", "png", "tiff"})
+                QTest::addRow("%s to %s", source, format) << source << format;
+        }
+    }
+
+    // A png or tiff that carries the photo's metadata passes it on; what
+    // described how a tiff stored its own pixels does not go with it.
+    void carriedOnFromEachSourceFormat()
+    {
+        QFETCH(QString, sourceFormat);
+        QFETCH(QString, format);
+        const QString source = pathOf("source." + sourceFormat);
+        QVERIFY(!convert(camera::photoPath(), source, sourceFormat, MetadataChoice::Keep).failed());
+        const QString output = pathOf("passed-on." + extensionOf(format));
+        const PictureOutcome outcome = convert(source, output, format, MetadataChoice::Keep);
+        QCOMPARE(failureText(outcome.failure), QString());
+        QCOMPARE(failureText(outcome.leftOut), QString());
+
+        const QJsonObject original = tagsOf(camera::photoPath());
+        const QJsonObject tags = tagsOf(output);
+        for (const QString& tag : describingTags + locationTags)
+            QVERIFY2(tags.value(tag) == original.value(tag), qPrintable(tag));
+        QCOMPARE(iccProfileOf(output), iccProfileOf(camera::photoPath()));
+        QCOMPARE(tags.value("ExifIFD:ExifImageWidth").toInt(), uprightSize.width());
+        if (format != "tiff") {
+            for (const char* tag : {"IFD0:StripOffsets", "IFD0:BitsPerSample", "IFD0:Compression", "IFD0:ImageWidth"})
+                QVERIFY2(!tags.contains(tag), tag);
+        }
+        QCOMPARE(QImage(output).size(), uprightSize);
     }
 
     void unchangedWithoutAnythingToCarry_data()
@@ -232,13 +269,19 @@ private slots:
         QTest::addColumn<camera::Damage>("damage");
         QTest::addColumn<QString>("format");
         QTest::addColumn<MetadataChoice>("choice");
-        QTest::newRow("EXIF byte order, jpeg") << camera::Damage::ExifByteOrder << "jpeg" << MetadataChoice::Keep;
-        QTest::newRow("EXIF directory, png") << camera::Damage::ExifDirectory << "png" << MetadataChoice::Keep;
+        QTest::addColumn<QSize>("size");   // as stored when the orientation cannot be read either
+        const QSize storedSize = uprightSize.transposed();
+        QTest::newRow("EXIF byte order, jpeg") << camera::Damage::ExifByteOrder << "jpeg" << MetadataChoice::Keep
+                                               << storedSize;
+        QTest::newRow("EXIF directory, png") << camera::Damage::ExifDirectory << "png" << MetadataChoice::Keep
+                                             << uprightSize;
         QTest::newRow("EXIF directory, tiff") << camera::Damage::ExifDirectory << "tiff"
-                                             << MetadataChoice::NoLocation;
-        QTest::newRow("XMP packet, jpeg") << camera::Damage::XmpPacket << "jpeg" << MetadataChoice::Keep;
+                                              << MetadataChoice::NoLocation << uprightSize;
+        QTest::newRow("XMP packet, jpeg") << camera::Damage::XmpPacket << "jpeg" << MetadataChoice::Keep
+                                          << uprightSize;
         // Nothing was to be kept, so nothing is missing.
-        QTest::newRow("EXIF byte order, none") << camera::Damage::ExifByteOrder << "jpeg" << MetadataChoice::None;
+        QTest::newRow("EXIF byte order, none") << camera::Damage::ExifByteOrder << "jpeg" << MetadataChoice::None
+                                               << storedSize;
     }
 
     void damagedMetadataNeverLosesThePicture()
@@ -246,6 +289,7 @@ private slots:
         QFETCH(camera::Damage, damage);
         QFETCH(QString, format);
         QFETCH(MetadataChoice, choice);
+        QFETCH(QSize, size);
         const QString source = pathOf("damaged.jpg");
         QVERIFY(writeBytes(source, camera::damagedPhoto(damage)));
         const QString output = pathOf("from-damaged." + extensionOf(format));
@@ -253,7 +297,7 @@ private slots:
 
         const PictureOutcome outcome = convert(source, output, format, choice);
         QCOMPARE(failureText(outcome.failure), QString());
-        QCOMPARE(QImage(output).size(), uprightSize);
+        QCOMPARE(QImage(output).size(), size);
         const QJsonObject tags = tagsOf(output);
         QVERIFY(!tags.contains("IFD0:Artist"));
         QVERIFY(!tags.contains("XMP-dc:Rights"));
