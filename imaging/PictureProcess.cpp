@@ -2,6 +2,7 @@
 
 #include "imaging/Bitmap.h"
 #include "imaging/LibraryMessages.h"
+#include "imaging/PictureMetadata.h"
 
 #include <QImageReader>
 
@@ -19,4 +20,6 @@ void preparePictureProcess()
     std::signal(SIGXFSZ, SIG_IGN);
     // What the decoder libraries say goes into the picture's report.
     routeLibraryMessages();
+    // Before the pictures of a batch are converted on several threads.
+    prepareMetadataLibrary();
 }
