@@ -75,6 +75,10 @@ void setChromaSampling(jpeg_compress_struct& info, ChromaSampling chroma)
     }
 }
 
+// A profile is split over at most 255 APP2 markers of up to 65519 bytes each;
+// one that cannot fit is left out rather than failing the picture.
+constexpr qsizetype maxJpegProfileBytes = 255 * 65519;
+
 UINT16 dotsPerInch(int dotsPerMeter)
 {
     return UINT16(std::clamp(qRound(dotsPerMeter * 0.0254), 1, 65535));
@@ -105,7 +109,7 @@ bool compress(jpeg_compress_struct& info, ErrorManager& error, DeviceDestination
     info.dest = &destination.base;
     setUpCompression(info, argb, quality, chroma);
     jpeg_start_compress(&info, TRUE);
-    if (!iccProfile.isEmpty())
+    if (!iccProfile.isEmpty() && iccProfile.size() <= maxJpegProfileBytes)
         jpeg_write_icc_profile(&info, reinterpret_cast<const JOCTET*>(iccProfile.constData()),
                                unsigned(iccProfile.size()));
     while (info.next_scanline < info.image_height) {
