@@ -253,6 +253,14 @@ void prepareMetadataLibrary()
     (void)ready;
 }
 
+QColorSpace colourSpaceShownAsSrgb(const QByteArray& iccProfile)
+{
+    if (iccProfile.isEmpty())
+        return {};
+    const QColorSpace declared = QColorSpace::fromIccProfile(iccProfile);
+    return declared == QColorSpace(QColorSpace::SRgb) ? QColorSpace() : declared;
+}
+
 bool holdsMetadata(const QByteArray& encoder)
 {
     return encoder == "jpeg" || encoder == "png" || encoder == "tiff";

@@ -4,6 +4,7 @@
 #include "settings/Options.h"
 
 #include <QByteArray>
+#include <QColorSpace>
 #include <QSize>
 
 #include <memory>
@@ -28,6 +29,11 @@ struct SourceMetadata {
 // of format ("jpeg", "png", "tiff"; other formats hold none). Damaged
 // metadata is noted only when some was to be kept.
 SourceMetadata readSourceMetadata(const QByteArray& file, const QByteArray& format, MetadataChoice choice);
+
+// The colour space of a picture with iccProfile, which the preview converts
+// to sRGB for display; invalid when there is nothing to convert (no
+// profile, an sRGB one, or one Qt cannot use).
+QColorSpace colourSpaceShownAsSrgb(const QByteArray& iccProfile);
 
 // Whether an output of encoder ("jpeg", "png", ...) can hold what a
 // source carries.

@@ -99,15 +99,6 @@ void save(ComposedPicture& picture, const std::string& outputPath, const std::st
                                           sources, picture.metadata, &picture.outcome.leftOut);
 }
 
-// Shown as sRGB only when the profile says something else.
-QColorSpace shownColourSpace(const SourceMetadata& metadata)
-{
-    if (metadata.iccProfile.isEmpty())
-        return {};
-    const QColorSpace declared = QColorSpace::fromIccProfile(metadata.iccProfile);
-    return declared == QColorSpace(QColorSpace::SRgb) ? QColorSpace() : declared;
-}
-
 // The source as a box of previewBox shows it. The decode for the output
 // usually serves; only when it came out smaller than the box is the source
 // decoded again, at the scale the box needs.
@@ -171,7 +162,7 @@ RenderedPicture renderPicture(const std::string& sourcePath, const std::string& 
         save(picture, outputPath, formatName, options, sources);
     RenderedPicture rendered;
     rendered.preview = {sourceForBox(picture, previewBox), picture.info.size, picture.result, picture.result.size(),
-                        shownColourSpace(picture.metadata)};
+                        colourSpaceShownAsSrgb(picture.metadata.iccProfile)};
     rendered.outcome = std::move(picture.outcome);
     return rendered;
 }

@@ -43,6 +43,6 @@ RenderedPicture previewPicture(const std::string& sourcePath, const Settings& se
     const RenderGeometry geometry =
         computeRenderGeometry(source.info.size.width(), source.info.size.height(), settings);
     rendered.preview = {source.picture, source.info.size, composedInBox(source, geometry, settings, face, previewBox),
-                        QSize(geometry.outWidth, geometry.outHeight)};
+                        QSize(geometry.outWidth, geometry.outHeight), source.colourSpace};
     return rendered;
 }

@@ -1,5 +1,7 @@
 #include "imaging/PreviewSource.h"
 
+#include "imaging/PictureMetadata.h"
+
 #include <time.h>
 
 #include <algorithm>
@@ -59,7 +61,8 @@ PreviewSource decodedSource(const std::string& path, QSize box, PreviewSourceCac
     DecodedPicture decoded = decodePicture(file.bytes, previewDecodeRequest(info, box));
     if (!decoded.ok())
         return failedSource(info, decoded.failure);
-    PreviewSource source{info, std::move(decoded.image), {}};
+    const QByteArray profile = readSourceMetadata(file.bytes, info.format, MetadataChoice::None).iccProfile;
+    PreviewSource source{info, std::move(decoded.image), {}, colourSpaceShownAsSrgb(profile)};
     if (file.version.changedNs < readStart)
         keep({path, box, file.version, source}, cache);
     return source;

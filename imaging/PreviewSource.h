@@ -4,6 +4,7 @@
 #include "imaging/PictureDecoder.h"
 #include "imaging/SourceFile.h"
 
+#include <QColorSpace>
 #include <QImage>
 #include <QSize>
 
@@ -16,6 +17,7 @@ struct PreviewSource {
     PictureInfo info;   // the picture's own size and format
     QImage picture;     // the whole picture, reduced no further than its boxes allow
     Failure failure;
+    QColorSpace colourSpace = {};   // to be shown as sRGB; invalid when there is nothing to convert
     bool ok() const { return !failure.failed(); }
 };
 

@@ -178,7 +178,7 @@ private slots:
         const QColorSpace displayP3(QColorSpace::DisplayP3);
         const QRgb orange = 0xFFE08030;
         const QImage picture = solidPicture({320, 240}, orange);
-        const QImage wide = paintedWindow(fitPreview({picture, picture.size(), picture, displayP3}));
+        const QImage wide = paintedWindow(fitPreview({picture, picture.size(), picture, picture.size(), displayP3}));
         const QRgb inSrgb = displayP3.transformationToColorSpace(QColorSpace::SRgb).map(orange);
         QVERIFY(inSrgb != orange);
         VERIFY_UNIFORM(wide, sourceInterior, inSrgb);

@@ -4,6 +4,8 @@
 #include "MetadataFixture.h"
 #include "imaging/FailureText.h"
 #include "imaging/PicturePipeline.h"
+#include "imaging/PicturePreview.h"
+#include "imaging/PreviewSource.h"
 #include "imaging/PictureProcess.h"
 #include "imaging/WatermarkFace.h"
 #include "settings/SharedSettings.h"
@@ -339,20 +341,35 @@ private slots:
         }
     }
 
+    void previewShownAsSrgb_data()
+    {
+        QTest::addColumn<bool>("converting");
+        QTest::newRow("preview") << false;
+        QTest::newRow("while converting") << true;
+    }
+
+    // The boxes are told which pictures to convert to sRGB for display.
     void previewShownAsSrgb()
     {
-        const std::string output = pathOf("unused.jpg").toStdString();
-        const RenderedPicture wide = renderPicture(camera::photoPath().toStdString(), output, "jpeg", true,
-                                                   defaultSettings(), face, Options{}, QSize(320, 240));
-        QVERIFY(wide.preview.colourSpace.isValid());
-        QCOMPARE(wide.preview.colourSpace.iccProfile(), iccProfileOf(camera::photoPath()));
+        QFETCH(bool, converting);
+        auto colourSpaceOf = [&](const QString& source) {
+            const Settings settings = defaultSettings();
+            if (converting)
+                return renderPicture(source.toStdString(), pathOf("shown.jpg").toStdString(), "jpeg", false, settings,
+                                     face, Options{}, QSize(320, 240))
+                    .preview.colourSpace;
+            PreviewSourceCache cache;
+            return previewPicture(source.toStdString(), settings, face, Options{}, QSize(320, 240), cache)
+                .preview.colourSpace;
+        };
+        const QColorSpace wide = colourSpaceOf(camera::photoPath());
+        QVERIFY(wide.isValid());
+        QCOMPARE(wide.iccProfile(), iccProfileOf(camera::photoPath()));
 
         QImage plain(64, 48, QImage::Format_RGB32);
         plain.fill(Qt::gray);
         QVERIFY(plain.save(pathOf("plain.png")));
-        const RenderedPicture ordinary = renderPicture(pathOf("plain.png").toStdString(), output, "jpeg", true,
-                                                       defaultSettings(), face, Options{}, QSize(320, 240));
-        QVERIFY(!ordinary.preview.colourSpace.isValid());
+        QVERIFY(!colourSpaceOf(pathOf("plain.png")).isValid());
     }
 };
 
