@@ -166,6 +166,17 @@ QString renamedNote(const PlannedOutput& output)
     return output.renamed ? uiText(textRenamed).arg(quotedName(output.name.outputPath)) : QString();
 }
 
+// Why a picture failed; or, for one converted, its new name and what it
+// lacks of its source.
+QString outcomeReason(const PictureOutcome& outcome, const PlannedOutput& output)
+{
+    if (outcome.failed())
+        return failureText(outcome.failure);
+    QStringList notes{renamedNote(output), failureText(outcome.leftOut)};
+    notes.removeAll(QString());
+    return notes.join(QStringLiteral("; "));
+}
+
 // Each picture a dry run would convert, and why its output is written.
 void recordPlanned(RunReport& report, const BatchPlan& plan, std::size_t index)
 {
@@ -248,7 +259,7 @@ BatchTally convertAll(const BatchPlan& plan, const std::vector<std::size_t>& ind
             reportFinished(report.progress, outcome, output.renamed ? output.name.outputPath : std::string());
             tallyPicture(tally, plan, index, outcome);
             record(report, {source, output.name.outputPath, outcome.failed() ? Outcome::Failed : Outcome::Converted,
-                            outcome.failed() ? failureText(outcome.failure) : renamedNote(output), took.count()});
+                            outcomeReason(outcome, output), took.count()});
         }
     };
     {

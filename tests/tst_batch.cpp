@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -600,10 +602,17 @@ private slots:
             damaged.write(camera::damagedPhoto(camera::Damage::ExifDirectory));
         }
 
-        const BatchResult result = runBatch({"--quiet", byBatch});
+        const BatchResult result = runBatch({"--quiet", "--json", byBatch});
         QCOMPARE(result.status, 0);
         QCOMPARE(result.err.count(u'\n'), 1);
         QVERIFY2(result.err.startsWith(byBatch + "/b.jpg: saved without its metadata: "), qPrintable(result.err));
+        QString reason;
+        for (const QString& line : result.out.split(u'\n', Qt::SkipEmptyParts)) {
+            const QJsonObject picture = QJsonDocument::fromJson(line.toUtf8()).object();
+            if (picture.value("source").toString().endsWith("/b.jpg"))
+                reason = picture.value("reason").toString();
+        }
+        QVERIFY2(reason.startsWith("saved without its metadata: "), qPrintable(result.out));
         QCOMPARE(filesIn(byBatch + "/converted"), (QStringList{"a.jpg", "b.jpg"}));
 
         RecordingHost host;  // declines every question
