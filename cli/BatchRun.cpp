@@ -35,22 +35,6 @@ void stopAfterCurrentPictures(int signalNumber)
     std::signal(signalNumber, SIG_DFL);
 }
 
-// Writing into a folder that exists: allowed by --overwrite, else asked on
-// a terminal; a No or no terminal to ask on says that nothing was written.
-bool overwriteExistingFolder(const std::string& folder, bool overwrite)
-{
-    if (overwrite)
-        return true;
-    if (!standardInputIsTerminal()) {
-        writeErr(uiText(textOverwriteRefused).arg(quotedName(folder)) + u'\n');
-        return false;
-    }
-    if (askYesNo(quotedName(folder) + u' ' + uiText(textOverwriteQuestion)))
-        return true;
-    writeErr(uiText(textNothingWritten) + u'\n');
-    return false;
-}
-
 bool isFolder(const std::string& path)
 {
     struct stat status {};
@@ -82,11 +66,13 @@ std::optional<FolderRefusal> folderRefusal(const OpenedBatch& batch, const std::
     return FolderRefusal{exitSomeFailed, batch.problem};
 }
 
-// Waits, saying so, while another batch writes into the folder; with
-// --no-wait, gives up instead. A folder made since the run began is asked about.
-FolderQuestions folderQuestions(const std::string& folder, const BatchJob& job, bool mayOverwrite)
+// Writing into folders that exist was decided for all of them before the
+// run began, and one made since by another batch is where its pictures
+// belong. Waits, saying so, while another batch writes into the folder;
+// with --no-wait, gives up instead.
+FolderQuestions folderQuestions(const std::string& folder, const BatchJob& job)
 {
-    return {[&folder, &job, mayOverwrite] { return overwriteExistingFolder(folder, job.overwrite || mayOverwrite); },
+    return {[] { return true; },
             {[&folder] { writeErr(uiText(textWaitingForFolder).arg(quotedName(folder)) + u'\n'); },
              [&job] { return !job.noWait; }}};
 }
@@ -213,7 +199,8 @@ void recordSkipped(RunReport& report, const FolderWork& work)
 }
 
 // Asked once, before anything is written, for all the output folders that
-// exist already: the run writes into all of them or into none.
+// exist already: allowed by --overwrite, else asked on a terminal; a No or
+// no terminal to ask on says that nothing was written.
 bool mayWriteIntoExistingFolders(const std::vector<FolderWork>& works, const BatchJob& job)
 {
     std::vector<std::string> existing;
@@ -223,9 +210,17 @@ bool mayWriteIntoExistingFolders(const std::vector<FolderWork>& works, const Bat
     }
     if (existing.empty() || job.overwrite)
         return true;
-    if (existing.size() > 1 && standardInputIsTerminal())
+    const QString first = quotedName(existing.front());
+    if (!standardInputIsTerminal()) {
+        writeErr(uiText(textOverwriteRefused).arg(first) + u'\n');
+        return false;
+    }
+    if (existing.size() > 1)
         writeErr(uiText(textMoreFoldersExist).arg(existing.size()) + u'\n');
-    return overwriteExistingFolder(existing.front(), false);
+    if (askYesNo(first + u' ' + uiText(textOverwriteQuestion)))
+        return true;
+    writeErr(uiText(textNothingWritten) + u'\n');
+    return false;
 }
 
 // Hands the pictures out to jobs threads, in order, each as soon as it fits
@@ -281,12 +276,12 @@ void makeParentFolders(const std::string& folder)
 
 // Converts the pictures of one folder. The exit status when its folder
 // could not be taken; its pictures are then recorded as failed.
-std::optional<int> convertFolder(const FolderWork& work, const PictureChoices& choices, bool mayOverwrite, RunReport& report)
+std::optional<int> convertFolder(const FolderWork& work, const PictureChoices& choices, RunReport& report)
 {
     const BatchPlan& plan = *work.plan;
     if (!report.job.outputFolder.empty())
         makeParentFolders(plan.folder);
-    OpenedBatch batch = openBatch(plan, folderQuestions(plan.folder, report.job, mayOverwrite), quotedName);
+    OpenedBatch batch = openBatch(plan, folderQuestions(plan.folder, report.job), quotedName);
     if (const std::optional<FolderRefusal> refusal = folderRefusal(batch, plan.folder)) {
         for (const std::size_t index : work.indices)
             record(report, {plan.pictures[index], plan.outputs[index].name.outputPath, Outcome::Failed, refusal->reason});
@@ -350,8 +345,7 @@ int runBatch(const BatchJob& job)
         if (!folder.batch.pictures.empty())
             works.push_back(folderWork(folder.batch, job.skipExisting));
     }
-    const bool mayOverwrite = job.dryRun || mayWriteIntoExistingFolders(works, job);
-    if (!mayOverwrite)
+    if (!job.dryRun && !mayWriteIntoExistingFolders(works, job))
         return exitDeclined;
 
     RunReport report{job, {}, {}, {}, true};
@@ -368,17 +362,23 @@ int runBatch(const BatchJob& job)
     std::signal(SIGINT, stopAfterCurrentPictures);
     std::signal(SIGTERM, stopAfterCurrentPictures);
     report.progress = startProgress(job.dryRun ? 0 : total, job.quiet);
-    bool foldersRefused = false;
+    // A folder another batch held (--no-wait) or that could not be made:
+    // its status, unless pictures failed as well.
+    std::optional<int> refusedStatus;
+    int refusedPictures = 0;
     for (const FolderWork& work : works) {
         if (job.dryRun) {
             for (const std::size_t index : work.indices)
                 recordPlanned(report, *work.plan, index);
         } else if (!work.indices.empty() && stopSignal == 0) {
-            const std::optional<int> refused = convertFolder(work, choices, mayOverwrite, report);
+            const std::optional<int> refused = convertFolder(work, choices, report);
             // A run of one folder ends as that folder's batch did, having written nothing.
             if (refused && works.size() == 1 && library.untaken.empty())
                 return *refused;
-            foldersRefused = foldersRefused || refused;
+            if (refused) {
+                refusedStatus = refusedStatus.value_or(*refused);
+                refusedPictures += int(work.indices.size());
+            }
         }
     }
     endProgress(report.progress);
@@ -387,8 +387,10 @@ int runBatch(const BatchJob& job)
     int status = exitConverted;
     if (notStarted > 0 && stopSignal != 0)
         status = exitStoppedBySignal + stopSignal;
-    else if (report.counts.failed > 0 || foldersRefused || !report.allSynced)
+    else if (report.counts.failed > refusedPictures || !report.allSynced)
         status = exitSomeFailed;
+    else if (refusedStatus)
+        status = *refusedStatus;
 
     if (job.json)
         writeOut(summaryJsonLine(report.counts, status));

@@ -219,6 +219,20 @@ private slots:
         }
     }
 
+    // Whether a run may write into the output folders that exist is decided
+    // once, before anything is written: without --overwrite and a terminal
+    // to ask on, nothing is.
+    void treeIntoExistingFoldersIsRefusedWhole()
+    {
+        const QByteArray top = library();
+        const BatchResult result = runBatch({"--recursive", QString::fromLocal8Bit(top)});
+        QCOMPARE(result.status, 3);
+        QVERIFY2(result.err.contains(QString::fromLocal8Bit(top) + "/a/converted already exists"), qPrintable(result.err));
+        QCOMPARE(result.out, QByteArray());
+        for (const auto& [path, bytes] : filesUnder(top))
+            QVERIFY2(!path.contains("/converted/") || path == "/a/converted/old.png", path.constData());
+    }
+
     void listOfPictures_data()
     {
         QTest::addColumn<bool>("nulSeparated");
