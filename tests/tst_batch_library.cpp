@@ -233,6 +233,32 @@ private slots:
             QVERIFY2(!path.contains("/converted/") || path == "/a/converted/old.png", path.constData());
     }
 
+    void outputFolderForOneSource_data()
+    {
+        QTest::addColumn<QString>("selected");   // empty: the whole folder
+        QTest::addColumn<QStringList>("outputs");
+        QTest::newRow("a folder") << "" << QStringList{"a.png", "b.png"};
+        QTest::newRow("a picture") << "b.png" << QStringList{"b.png"};
+    }
+
+    // Without --recursive, --output takes the outputs themselves, made as
+    // deep as it needs; nothing is written beside the pictures.
+    void outputFolderForOneSource()
+    {
+        QFETCH(QString, selected);
+        QFETCH(QStringList, outputs);
+        const QByteArray folder = freshFolder();
+        QVERIFY(writeFile(folder + "/a.png", pictureBytes(1)));
+        QVERIFY(writeFile(folder + "/b.png", pictureBytes(2)));
+        const QString output = QString::fromLocal8Bit(folder) + "-out/deeper/still";
+        const QString source = QString::fromLocal8Bit(folder) + (selected.isEmpty() ? QString() : u'/' + selected);
+
+        const BatchResult result = runBatch({"--quiet", "--output", output, source});
+        QCOMPARE(result.status, 0);
+        QCOMPARE(QDir(output).entryList(QDir::Files | QDir::Hidden), outputs);
+        QVERIFY(!exists(folder + "/converted"));
+    }
+
     void listOfPictures_data()
     {
         QTest::addColumn<bool>("nulSeparated");
