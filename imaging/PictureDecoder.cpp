@@ -2,7 +2,7 @@
 
 #include "imaging/Bitmap.h"
 #include "imaging/BmpStructure.h"
-#include "imaging/GifStructure.h"
+#include "imaging/GifReader.h"
 #include "imaging/JpegReader.h"
 #include "imaging/LibraryMessages.h"
 #include "imaging/PictureOrientation.h"
@@ -49,7 +49,6 @@ struct Inspection {
     PictureInfo info;
     QSize storedSize;
     Orientation orientation;
-    QByteArray readerInput;   // what Qt's reader decodes instead of the file; empty: the file
 };
 
 Inspection failedInspection(const Failure& failure)
@@ -79,7 +78,7 @@ Inspection inspectJpeg(const QByteArray& file)
                                                         : failureInTheirWords(FailureKind::Damaged, header.damage));
     if (!fitsPictureLimits(header.size.width(), header.size.height()))
         return failedInspection(tooLarge(header.size.width(), header.size.height()));
-    Inspection inspection{{}, header.size, header.orientation, {}};
+    Inspection inspection{{}, header.size, header.orientation};
     inspection.info.size = uprightSize(header.size, header.orientation);
     inspection.info.format = "jpeg";
     return inspection;
@@ -94,7 +93,7 @@ Inspection sizedInspection(DeclaredSize declared, int decoderBytes, const QByteA
     if (!fitsPictureLimits(declared.width, declared.height) || declared.width * declared.height * decoderBytes > maxPictureBytes)
         return failedInspection(tooLarge(declared.width, declared.height));
     const QSize stored(int(declared.width), int(declared.height));
-    Inspection inspection{{}, stored, orientation, {}};
+    Inspection inspection{{}, stored, orientation};
     inspection.info.size = uprightSize(stored, orientation);
     inspection.info.format = format;
     return inspection;
@@ -131,8 +130,8 @@ DeclaredSize pngHeaderSize(const QByteArray& png)
     return {qFromBigEndian<quint32>(png.constData() + 16), qFromBigEndian<quint32>(png.constData() + 20)};
 }
 
-// Qt's reader makes room for the whole logical screen and reports a size
-// of its own; the size decoded is chosen here and checked against the limits.
+// The size decoded is chosen here, not by the screen the file declares,
+// and checked against the limits.
 Inspection inspectGif(const QByteArray& file)
 {
     const GifLayout layout = gifLayout(file);
@@ -141,11 +140,9 @@ Inspection inspectGif(const QByteArray& file)
     const QSize size = gifDecodedSize(layout);
     if (!fitsPictureLimits(size.width(), size.height()))
         return failedInspection(tooLarge(size.width(), size.height()));
-    Inspection inspection{{}, size, {}, {}};
+    Inspection inspection{{}, size, {}};
     inspection.info.size = size;
     inspection.info.format = "gif";
-    if (size != layout.screen)
-        inspection.readerInput = gifWithScreenOfFirstPicture(file, layout);
     return inspection;
 }
 
@@ -181,11 +178,9 @@ Failure structureProblem(const QByteArray& format, const QByteArray& file)
 {
     if (format == "bmp")
         return bmpStructureProblem(file);
-    if (format == "gif")
-        return gifStructureProblem(file);
     if (format == "tiff")
         return tiffVariantProblem(file);
-    return {};   // PNG was checked with its header; JPEG damage is found by the decoder itself
+    return {};   // PNG was checked with its header; JPEG and GIF damage is found by their decoders
 }
 
 DecodedPicture failedDecode(const Failure& failure)
@@ -296,14 +291,38 @@ QImage withColourKey(QImage image, QRgba64 key)
     return image;
 }
 
+// The decoded picture turned upright, then clipped and scaled as asked.
+DecodedPicture finishedPicture(QImage image, const Inspection& inspection, const DecodeRequest& request)
+{
+    image = uprightPicture(std::move(image), inspection.orientation);
+    if (!request.clipRect.isNull())
+        image = image.copy(request.clipRect);
+    if (request.scaledSize.isValid() && image.size() != request.scaledSize)
+        image = image.scaled(request.scaledSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    DecodedPicture decoded;
+    decoded.image = asArgb96Dpi(std::move(image));
+    return decoded;
+}
+
+// giflib finds the damage that Qt's reader passes over, in the same pass as
+// it decodes the pixels.
+DecodedPicture decodeGif(const QByteArray& file, const Inspection& inspection, const DecodeRequest& request)
+{
+    GifPicture gif = readGifPicture(file);
+    if (gif.problem.failed())
+        return failedDecode(gif.problem);
+    if (gif.image.size() != inspection.storedSize)
+        return failedDecode(damaged(FailureDetail::DataUnlikeDeclaredSize));
+    return finishedPicture(std::move(gif.image), inspection, request);
+}
+
 // Qt's PNG, BMP and TIFF readers fill the picture they are handed when it
 // has the size and pixel format they would choose themselves, and leave any
 // pixel they never reach as it was; so the picture starts out as zeros.
 DecodedPicture decodeWithQt(const QByteArray& file, const Inspection& inspection, const DecodeRequest& request)
 {
     const std::optional<PngColourKey> key = inspection.info.format == "png" ? sixteenBitColourKey(file) : std::nullopt;
-    const QByteArray& input = !inspection.readerInput.isEmpty() ? inspection.readerInput : file;
-    MemoryReader memory(key ? key->withoutKey : input, inspection.info.format);
+    MemoryReader memory(key ? key->withoutKey : file, inspection.info.format);
     QImage image(inspection.storedSize, memory.reader.imageFormat());
     if (!image.isNull())
         image.fill(0);
@@ -315,14 +334,7 @@ DecodedPicture decodeWithQt(const QByteArray& file, const Inspection& inspection
 
     if (key)
         image = withColourKey(std::move(image), key->colour);
-    image = uprightPicture(std::move(image), inspection.orientation);
-    if (!request.clipRect.isNull())
-        image = image.copy(request.clipRect);
-    if (request.scaledSize.isValid() && image.size() != request.scaledSize)
-        image = image.scaled(request.scaledSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    DecodedPicture decoded;
-    decoded.image = asArgb96Dpi(std::move(image));
-    return decoded;
+    return finishedPicture(std::move(image), inspection, request);
 }
 
 } // namespace
@@ -353,6 +365,8 @@ DecodedPicture decodePicture(const QByteArray& file, const DecodeRequest& reques
         return failedDecode(problem);
     if (inspection.info.format == "jpeg")
         return decodeJpeg(file, inspection, request);
+    if (inspection.info.format == "gif")
+        return decodeGif(file, inspection, request);
     return decodeWithQt(file, inspection, request);
 }
 
