@@ -240,23 +240,40 @@ private slots:
         }
     }
 
+    void picturesConvertedAtOnceMatchOneAtATime_data()
+    {
+        QTest::addColumn<QString>("format");
+        for (const char* format : {"png", "jpeg", "gif"})
+            QTest::newRow(format) << QString::fromLatin1(format);
+    }
+
+    // The codec libraries decode and encode on several threads at once, as
+    // the batch command has them; each conversion comes out as it does alone.
     void picturesConvertedAtOnceMatchOneAtATime()
     {
-        QVERIFY(gradientPicture({900, 700}).save(dir.filePath("photo.png")));
+        QFETCH(QString, format);
+        const QString source = "photo." + format;
+        QFile written(dir.filePath(source));
+        const QByteArray bytes = crafted::encoded(gradientPicture({900, 700}), format.toLatin1().constData());
+        QVERIFY(written.open(QIODevice::WriteOnly) && written.write(bytes) == bytes.size());
+        written.close();
         const Settings settings = defaultSettings({300, 200});
         const WatermarkFace face = defaultFace();
-        QVERIFY(!convertPicture(pathOf("photo.png"), pathOf("alone.png"), "png", settings, face, Options{}).failed());
+        const auto outputOf = [&](const QString& name) { return pathOf(name + '.' + format); };
+        QVERIFY(!convertPicture(pathOf(source), outputOf("alone"), format.toStdString(), settings, face, Options{}).failed());
         std::vector<std::thread> threads;
         for (int index = 0; index < 3; ++index) {
             threads.emplace_back([&, index] {
-                convertPicture(pathOf("photo.png"), pathOf(QString("together%1.png").arg(index)), "png", settings, face, Options{});
+                convertPicture(pathOf(source), outputOf(QString("together%1").arg(index)), format.toStdString(), settings,
+                               face, Options{});
             });
         }
         for (std::thread& thread : threads)
             thread.join();
-        const QByteArray alone = fileBytes(dir.filePath("alone.png"));
+        const QByteArray alone = fileBytes(dir.filePath("alone." + format));
+        QVERIFY(!alone.isEmpty());
         for (int index = 0; index < 3; ++index)
-            QCOMPARE(fileBytes(dir.filePath(QString("together%1.png").arg(index))), alone);
+            QCOMPARE(fileBytes(dir.filePath(QString("together%1.").arg(index) + format)), alone);
     }
 
     void transparencyIsKeptOrShownOnWhite_data()
