@@ -62,6 +62,8 @@ ComposedPicture composePicture(const std::string& sourcePath, const Settings& se
         return picture;
     }
     picture.source = std::move(decoded.image);
+    if (!keepSource)
+        picture.file = QByteArray();   // only a source box could need it again
 
     if (!keepSource && fillsOutputAsIs(picture.source.size(), plan.keptRegion, geometry)) {
         picture.result = std::move(picture.source);
@@ -84,9 +86,10 @@ void keepResolution(QImage& result, const SourceMetadata& metadata, const std::s
 }
 
 // A "converted" folder that links back to the source folder must not turn
-// a conversion into the loss of the sources.
+// a conversion into the loss of the sources. Unless the result is kept
+// for the preview, the save is given it to let go of once it is encoded.
 void save(ComposedPicture& picture, const std::string& outputPath, const std::string& formatName,
-          const Options& options, const ProtectedFiles& sources)
+          const Options& options, const ProtectedFiles& sources, bool keepResult)
 {
     if (picture.outcome.failed())
         return;
@@ -95,8 +98,9 @@ void save(ComposedPicture& picture, const std::string& outputPath, const std::st
         return;
     }
     keepResolution(picture.result, picture.metadata, formatName);
-    picture.outcome.failure = savePicture(picture.result, outputPath, QString::fromStdString(formatName), options,
-                                          sources, picture.metadata, &picture.outcome.leftOut);
+    picture.outcome.failure =
+        savePicture(keepResult ? picture.result : std::move(picture.result), outputPath,
+                    QString::fromStdString(formatName), options, sources, picture.metadata, &picture.outcome.leftOut);
 }
 
 // The source as a box of previewBox shows it. The decode for the output
@@ -147,7 +151,7 @@ PictureOutcome convertPicture(const std::string& sourcePath, const std::string& 
                               const WatermarkFace& face, const Options& options, const ProtectedFiles& sources)
 {
     ComposedPicture picture = composePicture(sourcePath, settings, face, options.metadata, false);
-    save(picture, outputPath, formatName, options, sources);
+    save(picture, outputPath, formatName, options, sources, false);
     return picture.outcome;
 }
 
@@ -159,7 +163,7 @@ RenderedPicture renderPicture(const std::string& sourcePath, const std::string& 
     ComposedPicture picture = composePicture(sourcePath, settings, face, options.metadata, true);
     // Saved before the preview shares the result, whose resolution the save may set.
     if (!preview)
-        save(picture, outputPath, formatName, options, sources);
+        save(picture, outputPath, formatName, options, sources, true);
     RenderedPicture rendered;
     rendered.preview = {sourceForBox(picture, previewBox), picture.info.size, picture.result, picture.result.size(),
                         colourSpaceShownAsSrgb(picture.metadata.iccProfile)};

@@ -70,11 +70,11 @@ void keepPermissionsOf(int folderDescriptor, const std::string& name, int descri
         ::fchmod(descriptor, existing.st_mode & 07777);
 }
 
-bool writeAll(int descriptor, const QByteArray& bytes, int& error)
+bool writeAll(int descriptor, const char* bytes, qint64 length, int& error)
 {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count = ::write(descriptor, bytes.constData() + done, std::size_t(bytes.size() - done));
+    qint64 done = 0;
+    while (done < length) {
+        const ssize_t count = ::write(descriptor, bytes + done, std::size_t(length - done));
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0) {
@@ -86,12 +86,105 @@ bool writeAll(int descriptor, const QByteArray& bytes, int& error)
     return true;
 }
 
-// Written, on the disk (a file system that cannot sync is taken at its
-// word), and closed; on any failure, error says why.
-bool completeFile(int descriptor, const QByteArray& bytes, int& error)
+// The encoder's output, written to the file as it comes. Why a write
+// failed is kept: the system's reason (a full disk, the file-size limit)
+// says more than the encoder's.
+class DescriptorDevice : public QIODevice {
+public:
+    explicit DescriptorDevice(int descriptor) : descriptor_(descriptor) { open(WriteOnly | Unbuffered); }
+    int writeError() const { return error_; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* bytes, qint64 length) override
+    {
+        return writeAll(descriptor_, bytes, length, error_) ? length : -1;
+    }
+
+private:
+    int descriptor_;
+    int error_ = 0;
+};
+
+// The whole of the file written so far, for the metadata to be put in.
+bool readBack(int descriptor, QByteArray& bytes, int& error)
 {
-    bool complete = writeAll(descriptor, bytes, error);
-    if (complete && ::fsync(descriptor) != 0 && errno != EINVAL && errno != ENOTSUP) {
+    struct stat written {};
+    if (::fstat(descriptor, &written) != 0) {
+        error = errno;
+        return false;
+    }
+    bytes.resize(qsizetype(written.st_size));
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = ::pread(descriptor, bytes.data() + done, std::size_t(bytes.size() - done), off_t(done));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            error = count < 0 ? errno : EIO;
+            return false;
+        }
+        done += count;
+    }
+    return true;
+}
+
+bool startAfresh(int descriptor, int& error)
+{
+    if (::ftruncate(descriptor, 0) != 0 || ::lseek(descriptor, 0, SEEK_SET) != 0) {
+        error = errno;
+        return false;
+    }
+    return true;
+}
+
+// What is saved and how.
+struct SaveRequest {
+    QImage picture;
+    QByteArray encoder;
+    const Options& options;
+    const SourceMetadata& metadata;
+    Failure leftOut;   // why the source's metadata is not in the file
+};
+
+// The picture encoded into the open file. JPEG and GIF are written as they
+// are encoded, so that no encoded copy waits in memory beside the picture;
+// Qt's writers go through memory. The picture is let go of before any
+// metadata is put in, which takes the encoded file into memory.
+Failure writeEncoded(SaveRequest& request, int descriptor)
+{
+    const bool streamed = request.encoder == "jpeg" || request.encoder == "gif";
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    DescriptorDevice file(descriptor);
+    if (!streamed)
+        buffer.open(QIODevice::WriteOnly);
+    const Failure encoding = encode(request.picture, request.encoder, request.options, request.metadata.iccProfile,
+                                    streamed ? static_cast<QIODevice&>(file) : buffer);
+    if (file.writeError() != 0)
+        return writeFailure(file.writeError());
+    if (encoding.failed())
+        return encoding;
+    const QSize size = request.picture.size();
+    request.picture = QImage();
+
+    int error = 0;
+    const bool metadataGoesIn = request.metadata.carriesAnything() && holdsMetadata(request.encoder);
+    if (streamed && metadataGoesIn && !(readBack(descriptor, bytes, error) && startAfresh(descriptor, error)))
+        return writeFailure(error);
+    // Without metadata to put in, a file written as it was encoded is left as it is.
+    request.leftOut = addSourceMetadata(bytes, request.encoder, request.metadata, size);
+    if (!writeAll(descriptor, bytes.constData(), bytes.size(), error))
+        return writeFailure(error);
+    return {};
+}
+
+// On the disk (a file system that cannot sync is taken at its word) and
+// closed, before the rename makes it the output.
+bool completeFile(int descriptor, int& error)
+{
+    bool complete = true;
+    if (::fsync(descriptor) != 0 && errno != EINVAL && errno != ENOTSUP) {
         error = errno;
         complete = false;
     }
@@ -105,15 +198,21 @@ bool completeFile(int descriptor, const QByteArray& bytes, int& error)
 // The sources are looked for again just before the rename, in the folder
 // as it is then: a link put in place during the batch must not turn the
 // save into the loss of a source.
-Failure writeInFolder(int folderDescriptor, const std::string& name, const QByteArray& bytes,
-                         const ProtectedFiles& sources)
+Failure writeInFolder(int folderDescriptor, const std::string& name, SaveRequest& request,
+                      const ProtectedFiles& sources)
 {
     const TemporaryFile temporary = createTemporaryIn(folderDescriptor);
     if (temporary.descriptor < 0)
         return systemFailure(FailureKind::FolderNotWritable, temporary.error);
     keepPermissionsOf(folderDescriptor, name, temporary.descriptor);
+    const Failure written = writeEncoded(request, temporary.descriptor);
     int error = 0;
-    if (!completeFile(temporary.descriptor, bytes, error)) {
+    if (written.failed()) {
+        ::close(temporary.descriptor);
+        ::unlinkat(folderDescriptor, temporary.name.c_str(), 0);
+        return written;
+    }
+    if (!completeFile(temporary.descriptor, error)) {
         ::unlinkat(folderDescriptor, temporary.name.c_str(), 0);
         return writeFailure(error);
     }
@@ -129,19 +228,19 @@ Failure writeInFolder(int folderDescriptor, const std::string& name, const QByte
     return {};
 }
 
-Failure writeFile(const QByteArray& bytes, const std::string& outputPath, const ProtectedFiles& sources)
+Failure writeFile(SaveRequest& request, const std::string& outputPath, const ProtectedFiles& sources)
 {
     const int folderDescriptor = ::open(folderOfPath(outputPath).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folderDescriptor < 0)
         return systemFailure(FailureKind::FolderNotWritable, errno);
-    const Failure result = writeInFolder(folderDescriptor, nameOfPath(outputPath), bytes, sources);
+    const Failure result = writeInFolder(folderDescriptor, nameOfPath(outputPath), request, sources);
     ::close(folderDescriptor);
     return result;
 }
 
 } // namespace
 
-Failure savePicture(const QImage& picture, const std::string& outputPath, const QString& formatName,
+Failure savePicture(QImage picture, const std::string& outputPath, const QString& formatName,
                     const Options& options, const ProtectedFiles& sources, const SourceMetadata& metadata,
                     Failure* metadataLeftOut)
 {
@@ -154,13 +253,9 @@ Failure savePicture(const QImage& picture, const std::string& outputPath, const 
     if (limit.failed())
         return limit;
 
-    QBuffer encoded;
-    encoded.open(QIODevice::WriteOnly);
-    const Failure encoding = encode(picture, encoder, options, metadata.iccProfile, encoded);
-    if (encoding.failed())
-        return encoding;
-    const Failure leftOut = addSourceMetadata(encoded.buffer(), encoder, metadata, picture.size());
+    SaveRequest request{std::move(picture), encoder, options, metadata, {}};
+    const Failure written = writeFile(request, outputPath, sources);
     if (metadataLeftOut != nullptr)
-        *metadataLeftOut = leftOut;
-    return writeFile(encoded.data(), outputPath, sources);
+        *metadataLeftOut = request.leftOut;
+    return written;
 }

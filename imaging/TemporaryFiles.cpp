@@ -73,7 +73,7 @@ TemporaryFile createTemporaryIn(int folderDescriptor)
     TemporaryFile file;
     for (int attempt = 0; attempt < 100; ++attempt) {
         file.name = temporaryName();
-        file.descriptor = ::openat(folderDescriptor, file.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        file.descriptor = ::openat(folderDescriptor, file.name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (file.descriptor >= 0)
             return file;
         file.error = errno;

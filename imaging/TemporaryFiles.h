@@ -9,7 +9,7 @@
 
 struct TemporaryFile {
     std::string name;      // inside the folder it was made in
-    int descriptor = -1;   // open for writing; -1 when it could not be made
+    int descriptor = -1;   // open for writing and reading back; -1 when it could not be made
     int error = 0;         // why not
 };
 

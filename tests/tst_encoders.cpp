@@ -13,6 +13,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -303,7 +305,8 @@ private slots:
         setrlimit(RLIMIT_FSIZE, &previous);
 
         QCOMPARE(result.kind, FailureKind::WriteFailed);
-        QVERIFY(!failureText(result).isEmpty());
+        // The system's reason, also when the encoder writes straight into the file.
+        QVERIFY2(failureText(result).contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(failureText(result)));
         QCOMPARE(filesIn(out), QStringList{QStringLiteral("picture.out")});
         QCOMPARE(readAll(path), QByteArray("previous contents"));
     }
