@@ -1,5 +1,10 @@
+#include "imaging/ExifFields.h"
+#include "imaging/PictureText.h"
+#include "imaging/SourceFile.h"
 #include "imaging/TextFields.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -15,6 +20,36 @@ TextFieldValues everyValue()
     values.copyright = QStringLiteral("© Jane Doe");
     values.counter = 7;
     return values;
+}
+
+QString fixture(const char* name)
+{
+    return QStringLiteral(LUMO_TEST_DATA_DIR "/fields/") + QLatin1String(name);
+}
+
+// The file's bytes and times as the conversion reads them.
+PictureFacts factsOf(const QString& path, int number)
+{
+    const std::string sourcePath = path.toStdString();
+    const SourceFile file = readSourceFile(sourcePath);
+    return {sourcePath, number, file.bytes, file.version.modifiedNs};
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes, const QDateTime& modified)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()
+        && file.setFileTime(modified, QFileDevice::FileModificationTime);
+}
+
+// The JPEG fixture with its EXIF block's byte order damaged, so that no
+// EXIF value can be read from it.
+QByteArray damagedExif()
+{
+    QFile file(fixture("fields.jpg"));
+    QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const qsizetype tiff = bytes.indexOf(QByteArrayLiteral("Exif\0\0"));
+    return tiff < 0 ? QByteArray() : bytes.replace(tiff + 6, 2, "XX");
 }
 
 } // namespace
@@ -111,6 +146,116 @@ private slots:
         QCOMPARE(used.has(TextField::Counter), counter);
         QCOMPARE(used.has(TextField::FileName), fileName);
         QCOMPARE(used.empty(), !exif && !counter && !fileName);
+    }
+
+    // Every field from pictures whose EXIF data is known (see tests/data/fields).
+    void fieldsFromPictures_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("filled");
+        for (const char* picture : {"fields.jpg", "fields.png"}) {
+            const auto row = [picture](const char* name) -> QTestData& {
+                return QTest::addRow("%s %s", picture, name) << fixture(picture);
+            };
+            row("filename") << "{filename}" << "fields";
+            row("date") << "{date}" << "2023-07-14";
+            row("date format") << "{date:yyyy/MM/dd HH:mm:ss}" << "2023/07/14 09:05:03";
+            row("year") << "{year}" << "2023";
+            row("camera") << "{camera}" << "Canon EOS R5";
+            row("lens") << "{lens}" << "RF24-105mm F4 L IS USM";
+            row("artist") << "{artist}" << "Jane Doe";
+            row("copyright") << "{copyright}" << "© Jane Doe";
+            row("counter") << "{counter}" << "7";
+            row("counter width") << "{counter:3}" << "007";
+            row("all at once") << "{{{filename}} {camera}, {lens}\n{artist} {year}"
+                               << "{fields} Canon EOS R5, RF24-105mm F4 L IS USM\nJane Doe 2023";
+        }
+    }
+
+    void fieldsFromPictures()
+    {
+        QFETCH(QString, picture);
+        QFETCH(QString, text);
+        QFETCH(QString, filled);
+        PictureFacts facts = factsOf(picture, 7);
+        QVERIFY(!facts.file.isEmpty());
+        QCOMPARE(pictureText(text, facts), filled);
+
+        // A preview holds no file bytes: they are read when a field needs them.
+        facts.file = QByteArray();
+        QCOMPARE(pictureText(text, facts), filled);
+    }
+
+    // Without a date in the EXIF data, the file's modification time, in
+    // the local time zone, stands in; the other EXIF fields stay empty.
+    void dateFallsBackToModificationTime_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QFile plain(QStringLiteral(LUMO_TEST_DATA_DIR "/pngsuite/basn2c08.png"));
+        QVERIFY(plain.open(QIODevice::ReadOnly));
+        QTest::newRow("no EXIF data") << plain.readAll();
+        QTest::newRow("damaged EXIF data") << damagedExif();
+        QTest::newRow("not a picture") << QByteArray("not a picture at all");
+    }
+
+    void dateFallsBackToModificationTime()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(!bytes.isEmpty());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("holiday.2021.png"));
+        QVERIFY(writeFile(path, bytes, QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7), Qt::LocalTime)));
+
+        const QString text = QStringLiteral("{filename}|{date:yyyy-MM-dd HH:mm:ss}|{year}|{camera}{lens}{artist}{copyright}|");
+        const QString filled = QStringLiteral("holiday.2021|2021-03-04 05:06:07|2021||");
+        QCOMPARE(pictureText(text, factsOf(path, 0)), filled);
+        QCOMPARE(pictureText(text, {path.toStdString(), 0, {}, 0}), filled);
+    }
+
+    void dateOfAMissingFileIsEmpty()
+    {
+        QCOMPARE(pictureText(QStringLiteral("[{date}{year}]"), {"/no/such/picture.jpg", 0, {}, 0}), QStringLiteral("[]"));
+    }
+
+    void fileNameStems_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("stem");
+        QTest::newRow("plain") << "/a/IMG_0042.JPG" << "IMG_0042";
+        QTest::newRow("dots in the name") << "/a/b.c/trip.day.1.jpg" << "trip.day.1";
+        QTest::newRow("no extension") << "/a/picture" << "picture";
+        QTest::newRow("relative") << "photo.png" << "photo";
+        QTest::newRow("only an extension") << "/a/.jpg" << "";
+    }
+
+    void fileNameStems()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, stem);
+        QCOMPARE(fileNameStem(path.toStdString()), stem);
+    }
+
+    void cameraNames_data()
+    {
+        QTest::addColumn<QString>("make");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("camera");
+        QTest::newRow("model names the make") << "Canon" << "Canon EOS R5" << "Canon EOS R5";
+        QTest::newRow("make's first word in the model") << "NIKON CORPORATION" << "NIKON D750" << "NIKON D750";
+        QTest::newRow("case ignored") << "SONY" << "Sony A7" << "Sony A7";
+        QTest::newRow("model alone") << "FUJIFILM" << "X-T3" << "FUJIFILM X-T3";
+        QTest::newRow("no make") << "" << "X-T3" << "X-T3";
+        QTest::newRow("no model") << "FUJIFILM" << "" << "FUJIFILM";
+        QTest::newRow("neither") << "" << "" << "";
+    }
+
+    void cameraNames()
+    {
+        QFETCH(QString, make);
+        QFETCH(QString, model);
+        QFETCH(QString, camera);
+        QCOMPARE(cameraName(make, model), camera);
     }
 };
 
