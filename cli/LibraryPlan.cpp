@@ -83,6 +83,7 @@ BatchPlan chosenPictures(BatchPlan plan, const std::set<std::string>& chosen)
         if (chosen.contains(std::string(fileNameOf(plan.pictures[index])))) {
             kept.pictures.push_back(std::move(plan.pictures[index]));
             kept.outputs.push_back(std::move(plan.outputs[index]));
+            kept.numbers.push_back(plan.numbers[index]);
         }
     }
     return kept;

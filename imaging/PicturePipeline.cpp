@@ -6,6 +6,7 @@
 #include "imaging/DeclaredPicture.h"
 #include "imaging/PictureDecoder.h"
 #include "imaging/PictureMetadata.h"
+#include "imaging/PictureText.h"
 #include "imaging/RenderGeometry.h"
 #include "imaging/SavePicture.h"
 #include "imaging/SourceFile.h"
@@ -33,8 +34,8 @@ bool fillsOutputAsIs(QSize decoded, const QRectF& keptRegion, const RenderGeomet
 // output is small is decoded at a reduced scale instead of in full. Unless
 // the source is kept for the source box, an output of the source's own size
 // is composed in the source's pixels, sparing a second picture of that size.
-ComposedPicture composePicture(const std::string& sourcePath, const Settings& settings, const WatermarkFace& face,
-                               MetadataChoice metadataChoice, bool keepSource)
+ComposedPicture composePicture(const std::string& sourcePath, int pictureNumber, const Settings& settings,
+                               const WatermarkFace& face, MetadataChoice metadataChoice, bool keepSource)
 {
     ComposedPicture picture;
     picture.outcome.sourcePath = sourcePath;
@@ -45,6 +46,8 @@ ComposedPicture composePicture(const std::string& sourcePath, const Settings& se
     }
     picture.file = std::move(file.bytes);
     picture.identity = file.identity;
+    const Settings drawn =
+        settingsForPicture(settings, {sourcePath, pictureNumber, picture.file, file.version.modifiedNs});
     picture.info = readPictureInfo(picture.file);
     if (!picture.info.ok()) {
         picture.outcome.failure = picture.info.failure;
@@ -67,11 +70,11 @@ ComposedPicture composePicture(const std::string& sourcePath, const Settings& se
 
     if (!keepSource && fillsOutputAsIs(picture.source.size(), plan.keptRegion, geometry)) {
         picture.result = std::move(picture.source);
-        composeWatermarkInPlace(picture.result, settings, face);
+        composeWatermarkInPlace(picture.result, drawn, face);
         return picture;
     }
     picture.result = createBitmap(geometry.outWidth, geometry.outHeight);
-    composeWatermark(&picture.source, plan.keptRegion, &picture.result, settings, face);
+    composeWatermark(&picture.source, plan.keptRegion, &picture.result, drawn, face);
     return picture;
 }
 
@@ -148,9 +151,10 @@ qint64 pictureFootprint(const std::string& sourcePath, const Settings& settings)
 
 PictureOutcome convertPicture(const std::string& sourcePath, const std::string& outputPath,
                               const std::string& formatName, const Settings& settings,
-                              const WatermarkFace& face, const Options& options, const ProtectedFiles& sources)
+                              const WatermarkFace& face, const Options& options, const ProtectedFiles& sources,
+                              int pictureNumber)
 {
-    ComposedPicture picture = composePicture(sourcePath, settings, face, options.metadata, false);
+    ComposedPicture picture = composePicture(sourcePath, pictureNumber, settings, face, options.metadata, false);
     save(picture, outputPath, formatName, options, sources, false);
     return picture.outcome;
 }
@@ -158,9 +162,9 @@ PictureOutcome convertPicture(const std::string& sourcePath, const std::string& 
 RenderedPicture renderPicture(const std::string& sourcePath, const std::string& outputPath,
                               const std::string& formatName, bool preview, const Settings& settings,
                               const WatermarkFace& face, const Options& options, QSize previewBox,
-                              const ProtectedFiles& sources)
+                              const ProtectedFiles& sources, int pictureNumber)
 {
-    ComposedPicture picture = composePicture(sourcePath, settings, face, options.metadata, true);
+    ComposedPicture picture = composePicture(sourcePath, pictureNumber, settings, face, options.metadata, true);
     // Saved before the preview shares the result, whose resolution the save may set.
     if (!preview)
         save(picture, outputPath, formatName, options, sources, true);

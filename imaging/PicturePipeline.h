@@ -41,11 +41,12 @@ struct PictureOutcome {
 // threads, and the same source, settings, face and options always give the
 // same bytes.
 // The output never replaces its own source, nor any of sources (the other
-// pictures of its batch).
+// pictures of its batch). pictureNumber is what the text's {counter} shows
+// (0: nothing).
 PictureOutcome convertPicture(const std::string& sourcePath, const std::string& outputPath,
                               const std::string& formatName, const Settings& settings,
                               const WatermarkFace& face, const Options& options,
-                              const ProtectedFiles& sources = {});
+                              const ProtectedFiles& sources = {}, int pictureNumber = 0);
 
 // What converting the picture at sourcePath holds in memory at most, judged
 // before anything is decoded from the file's size and what its header
@@ -77,4 +78,4 @@ struct RenderedPicture {
 RenderedPicture renderPicture(const std::string& sourcePath, const std::string& outputPath,
                               const std::string& formatName, bool preview, const Settings& settings,
                               const WatermarkFace& face, const Options& options, QSize previewBox,
-                              const ProtectedFiles& sources = {});
+                              const ProtectedFiles& sources = {}, int pictureNumber = 0);

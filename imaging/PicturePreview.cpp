@@ -3,6 +3,7 @@
 #include "imaging/Bitmap.h"
 #include "imaging/BoxFit.h"
 #include "imaging/ComposeWatermark.h"
+#include "imaging/PictureText.h"
 #include "imaging/PreviewSource.h"
 #include "imaging/RenderGeometry.h"
 
@@ -32,7 +33,7 @@ QImage composedInBox(const PreviewSource& source, const RenderGeometry& geometry
 } // namespace
 
 RenderedPicture previewPicture(const std::string& sourcePath, const Settings& settings, const WatermarkFace& face,
-                               const Options&, QSize previewBox, PreviewSourceCache& cache)
+                               const Options&, QSize previewBox, PreviewSourceCache& cache, int pictureNumber)
 {
     const PreviewSource source = previewSource(sourcePath, previewBox, cache);
     RenderedPicture rendered;
@@ -42,7 +43,8 @@ RenderedPicture previewPicture(const std::string& sourcePath, const Settings& se
         return rendered;
     const RenderGeometry geometry =
         computeRenderGeometry(source.info.size.width(), source.info.size.height(), settings);
-    rendered.preview = {source.picture, source.info.size, composedInBox(source, geometry, settings, face, previewBox),
+    const Settings drawn = settingsForPicture(settings, {sourcePath, pictureNumber, {}, 0});
+    rendered.preview = {source.picture, source.info.size, composedInBox(source, geometry, drawn, face, previewBox),
                         QSize(geometry.outWidth, geometry.outHeight), source.colourSpace};
     return rendered;
 }

@@ -15,6 +15,9 @@ struct WatermarkFace;
 // source kept in cache, with the text laid out as on the output and shrunk
 // with it. Nothing is written; what is saved is always composed at full size
 // (see convertPicture). Options are taken as a conversion takes them; none
-// of the encoders' options changes what the box shows.
+// of the encoders' options changes what the box shows. The window previews
+// the first picture of its list, so the text's {counter} shows
+// pictureNumber 1.
 RenderedPicture previewPicture(const std::string& sourcePath, const Settings& settings, const WatermarkFace& face,
-                               const Options& options, QSize previewBox, PreviewSourceCache& cache);
+                               const Options& options, QSize previewBox, PreviewSourceCache& cache,
+                               int pictureNumber = 1);

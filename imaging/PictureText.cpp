@@ -53,6 +53,17 @@ TextFieldValues valuesFor(const TextFieldSet& used, const PictureFacts& facts)
 
 } // namespace
 
+Settings settingsForPicture(const Settings& settings, const PictureFacts& facts)
+{
+    const std::string_view utf8 = settingsText(settings.watermarkText);
+    const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    if (!mayHoldFields(text))
+        return settings;
+    Settings drawn = settings;
+    storeSettingsText(drawn.watermarkText, pictureText(text, facts).toStdString());
+    return drawn;
+}
+
 QString fileNameStem(const std::string& path)
 {
     const std::string name = nameOfPath(path);

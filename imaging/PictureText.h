@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/Settings.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -17,6 +19,11 @@ struct PictureFacts {
 // facts. The EXIF data is read only when a field needs it; a text without
 // fields comes back as it is.
 QString pictureText(const QString& text, const PictureFacts& facts);
+
+// settings as the drawing of one picture takes them: the text is the text
+// drawn on that picture, cut to the record's text capacity if it grew past
+// it. Unchanged when the text holds no field.
+Settings settingsForPicture(const Settings& settings, const PictureFacts& facts);
 
 // The file name of path without its extension (the text from its last dot on).
 QString fileNameStem(const std::string& path);

@@ -66,6 +66,8 @@ BatchPlan planBatch(std::vector<std::string> pictures, const OutputType& type)
 {
     BatchPlan plan;
     plan.outputs = planOutputNames(pictures, type);
+    for (std::size_t index = 0; index < pictures.size(); ++index)
+        plan.numbers.push_back(int(index) + 1);
     if (!plan.outputs.empty())
         plan.folder = outputFolderOf(plan.outputs.front().name.outputPath);
     plan.pictures = std::move(pictures);
@@ -104,10 +106,11 @@ BatchPicture convertBatchPicture(const BatchPlan& plan, const OpenedBatch& batch
     const OutputName& output = plan.outputs[index].name;
     if (!previewBox)
         return {convertPicture(source, output.outputPath, output.formatName, choices.settings, choices.face,
-                               choices.options, batch.guard.sources),
+                               choices.options, batch.guard.sources, plan.numbers[index]),
                 std::nullopt};
     RenderedPicture rendered = renderPicture(source, output.outputPath, output.formatName, false, choices.settings,
-                                             choices.face, choices.options, *previewBox, batch.guard.sources);
+                                             choices.face, choices.options, *previewBox, batch.guard.sources,
+                                             plan.numbers[index]);
     return {std::move(rendered.outcome), std::move(rendered.preview)};
 }
 

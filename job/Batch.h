@@ -27,11 +27,16 @@
 struct BatchPlan {
     std::vector<std::string> pictures;
     std::vector<PlannedOutput> outputs;  // one per picture, no two alike
+    // One per picture: its position, from 1, among the pictures planned,
+    // which a text's {counter} shows. A folder's pictures are planned in
+    // the folder's order, all of them even when a list chooses some, so a
+    // picture's number does not depend on how a library is split over runs.
+    std::vector<int> numbers;
     std::string folder;                  // the "converted" folder; empty when there are no pictures
 };
 
 // Names the outputs of the pictures as a whole, so that no two pictures of
-// the batch are written to the same file.
+// the batch are written to the same file, and numbers them in order.
 BatchPlan planBatch(std::vector<std::string> pictures, const OutputType& type);
 
 // A file or folder name as the driver's messages show it.

@@ -177,7 +177,7 @@ private:
 
     QString placeholders(QString argument) const
     {
-        for (const char* name : {"custom", "unchanged", "chinese", "outOfRange", "empty", "cut", "longer", "picture", "endless"})
+        for (const char* name : {"custom", "unchanged", "chinese", "outOfRange", "fields", "empty", "cut", "longer", "picture", "endless"})
             argument.replace(u'@' + QLatin1String(name), path(QLatin1String(name) + QStringLiteral(".dat")));
         return argument;
     }
@@ -241,6 +241,9 @@ private slots:
         Settings outOfRange = englishDefaults();
         outOfRange.redAdjust = 80;
         QVERIFY(saveSettings(outOfRange, path("outOfRange.dat")));
+        Settings fields = customSettings();
+        storeSettingsText(fields.watermarkText, "{filename} #{counter:3}{camera} {{");
+        QVERIFY(saveSettings(fields, path("fields.dat")));
 
         // Files that are not whole records.
         const QByteArray record = fileBytes(path("custom.dat"));
@@ -345,6 +348,7 @@ private slots:
         QTest::addColumn<QString>("settingsFile");
         QTest::newRow("resized to bmp") << "custom";
         QTest::newRow("source size, formats unchanged") << "unchanged";
+        QTest::newRow("text fields") << "fields";
     }
 
     // Several threads at once in the batch command, one picture after the

@@ -1,8 +1,6 @@
 #include "job/PictureList.h"
-#include "job/PictureNumbers.h"
 #include "settings/UiText.h"
 
-#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,7 +14,6 @@
 #include <vector>
 
 Q_DECLARE_METATYPE(std::vector<std::string>)
-Q_DECLARE_METATYPE(std::vector<int>)
 
 namespace {
 
@@ -207,43 +204,6 @@ private slots:
             QVERIFY2(picture.starts_with('/') && !picture.starts_with("//"), picture.c_str());
         QCOMPARE(log.texts.size(), 2);
         QCOMPARE(log.texts.last(), QString::number(pictures.size()) + " Ongoing picture");
-    }
-
-    // A picture's number is its place in its own folder's listing, however
-    // the pictures of a run were chosen or split.
-    void numbersPicturesByTheirFolder_data()
-    {
-        QTest::addColumn<std::vector<std::string>>("pictures");
-        QTest::addColumn<std::vector<int>>("numbers");
-
-        QTest::newRow("whole folder") << std::vector<std::string>{"a.jpg", "c.jpg", "b.png", "d.gif"}
-                                      << std::vector<int>{1, 2, 4, 3};
-        QTest::newRow("limited to the first two") << std::vector<std::string>{"a.jpg", "c.jpg"} << std::vector<int>{1, 2};
-        QTest::newRow("a shard of a list") << std::vector<std::string>{"d.gif", "b.png"} << std::vector<int>{3, 4};
-        QTest::newRow("chosen alone") << std::vector<std::string>{"b.png"} << std::vector<int>{4};
-        QTest::newRow("not a listed picture") << std::vector<std::string>{"notes.txt", "c.jpg"} << std::vector<int>{0, 2};
-        QTest::newRow("folder of its own") << std::vector<std::string>{"sub/z.jpg", "a.jpg", "sub/y.png"}
-                                           << std::vector<int>{1, 1, 2};
-        QTest::newRow("missing folder") << std::vector<std::string>{"none/a.jpg"} << std::vector<int>{0};
-    }
-
-    void numbersPicturesByTheirFolder()
-    {
-        QFETCH(std::vector<std::string>, pictures);
-        QFETCH(std::vector<int>, numbers);
-        fill({"a.jpg", "c.jpg", "b.png", "d.gif", "notes.txt", "sub/", "sub/z.jpg", "sub/y.png"});
-
-        QCOMPARE(pictureNumbers(inFolder(pictures)), numbers);
-    }
-
-    void numbersPicturesOfTheCurrentFolder()
-    {
-        fill({"b.jpg", "a.jpg"});
-        const QString previous = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(dir.path()));
-        const std::vector<int> numbers = pictureNumbers({"b.jpg", "./a.jpg"});
-        QDir::setCurrent(previous);
-        QCOMPARE(numbers, (std::vector<int>{2, 1}));
     }
 
     void sharedListIsReplacedWhole()

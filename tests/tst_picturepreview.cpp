@@ -178,6 +178,7 @@ private slots:
     {
         preparePictureProcess();
         QVERIFY(wavesPicture({3000, 2000}).save(dir.filePath("waves.jpg"), "jpeg", 92));
+        QVERIFY(QFile::copy(QStringLiteral(LUMO_TEST_DATA_DIR "/fields/fields.jpg"), dir.filePath("fields.jpg")));
     }
 
     void previewShowsWhatTheFileWillBe_data()
@@ -230,6 +231,34 @@ private slots:
                                 .arg(expectedBounds.width()).arg(expectedBounds.height())));
         const double mismatch = maskMismatch(previewText, expectedText);
         QVERIFY2(mismatch <= 0.35, qPrintable(QString::number(mismatch)));
+    }
+
+    void previewFillsTheFields_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("filled");
+        QTest::newRow("file name and counter") << "{filename} #{counter:2}" << "fields #01";
+        QTest::newRow("EXIF fields") << "{camera}, {artist} {year}" << "Canon EOS R5, Jane Doe 2023";
+        QTest::newRow("date taken") << "{date:d MMM yyyy}" << "14 Jul 2023";
+    }
+
+    // The preview shows the text filled from the previewed picture, the
+    // first of its list: as the text written out would show.
+    void previewFillsTheFields()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, filled);
+        const std::string path = pathOf("fields.jpg");
+        const auto previewWith = [&path](const QString& watermark) {
+            Settings settings = watermarked(QSize(640, 480), placementCentre, 20);
+            storeSettingsText(settings.watermarkText, watermark.toStdString());
+            return previewResult(path, settings, defaultFace());
+        };
+
+        const QImage preview = previewWith(text);
+        QVERIFY(!preview.isNull());
+        QCOMPARE(preview, previewWith(filled));
+        QVERIFY(preview != previewWith(QString(text).replace(u'{', QStringLiteral("{{"))));
     }
 
     // The box places the result by the output's own size.
