@@ -68,7 +68,7 @@ QByteArray convertedWithText(const QString& source, const QString& text, const Q
     const OutputName name = makeOutputPath(source.toStdString(), OutputType{{}, true});
     const std::string output = (scratch + QStringLiteral("/expected")).toStdString();
     const PictureOutcome outcome = convertPicture(source.toStdString(), output, name.formatName,
-                                                  visibleTextSettings(text), resolveWatermarkFace({}));
+                                                  visibleTextSettings(text), resolveWatermarkFace({}), Options{});
     return outcome.failed() ? QByteArray() : fileBytes(QString::fromStdString(output));
 }
 
