@@ -6,6 +6,7 @@
 #include "cli/MemoryBudget.h"
 #include "cli/QuotedName.h"
 #include "settings/UiText.h"
+#include "settings/WatermarkText.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,8 +106,6 @@ void applyOptions(const BatchOptions& options, Settings& settings)
         settings.destHeight = options.size->height();
         settings.sameAsSource = 0;
     }
-    if (options.text)
-        storeSettingsText(settings.watermarkText, options.text->toStdString());
     if (options.textColor)
         settings.textColor = *options.textColor;
     if (options.alignment)
@@ -186,6 +185,9 @@ QString prepareBatchJob(const BatchOptions& options, BatchJob& job)
             return error;
     }
     applyOptions(options, job.settings);
+    // Checked for length when the command line was read.
+    if (options.text)
+        storeWatermarkText(*options.text, job.settings, job.options);
     const std::string_view type = settingsText(job.settings.outputType);
     job.outputType = {std::string(type), isUnchangedInEitherLanguage(type)};
     job.source = options.source;

@@ -35,7 +35,7 @@ bool fillsOutputAsIs(QSize decoded, const QRectF& keptRegion, const RenderGeomet
 // the source is kept for the source box, an output of the source's own size
 // is composed in the source's pixels, sparing a second picture of that size.
 ComposedPicture composePicture(const std::string& sourcePath, int pictureNumber, const Settings& settings,
-                               const WatermarkFace& face, MetadataChoice metadataChoice, bool keepSource)
+                               const WatermarkFace& face, const Options& options, bool keepSource)
 {
     ComposedPicture picture;
     picture.outcome.sourcePath = sourcePath;
@@ -46,14 +46,14 @@ ComposedPicture composePicture(const std::string& sourcePath, int pictureNumber,
     }
     picture.file = std::move(file.bytes);
     picture.identity = file.identity;
-    const Settings drawn =
-        settingsForPicture(settings, {sourcePath, pictureNumber, picture.file, file.version.modifiedNs});
     picture.info = readPictureInfo(picture.file);
     if (!picture.info.ok()) {
         picture.outcome.failure = picture.info.failure;
         return picture;
     }
-    picture.metadata = readSourceMetadata(picture.file, picture.info.format, metadataChoice);
+    picture.metadata = readSourceMetadata(picture.file, picture.info.format, options.metadata);
+    const Settings drawn =
+        settingsForPicture(settings, options, {sourcePath, pictureNumber, picture.file, file.version.modifiedNs});
 
     const RenderGeometry geometry =
         computeRenderGeometry(picture.info.size.width(), picture.info.size.height(), settings);
@@ -154,7 +154,7 @@ PictureOutcome convertPicture(const std::string& sourcePath, const std::string& 
                               const WatermarkFace& face, const Options& options, const ProtectedFiles& sources,
                               int pictureNumber)
 {
-    ComposedPicture picture = composePicture(sourcePath, pictureNumber, settings, face, options.metadata, false);
+    ComposedPicture picture = composePicture(sourcePath, pictureNumber, settings, face, options, false);
     save(picture, outputPath, formatName, options, sources, false);
     return picture.outcome;
 }
@@ -164,7 +164,7 @@ RenderedPicture renderPicture(const std::string& sourcePath, const std::string& 
                               const WatermarkFace& face, const Options& options, QSize previewBox,
                               const ProtectedFiles& sources, int pictureNumber)
 {
-    ComposedPicture picture = composePicture(sourcePath, pictureNumber, settings, face, options.metadata, true);
+    ComposedPicture picture = composePicture(sourcePath, pictureNumber, settings, face, options, true);
     // Saved before the preview shares the result, whose resolution the save may set.
     if (!preview)
         save(picture, outputPath, formatName, options, sources, true);

@@ -33,7 +33,7 @@ QImage composedInBox(const PreviewSource& source, const RenderGeometry& geometry
 } // namespace
 
 RenderedPicture previewPicture(const std::string& sourcePath, const Settings& settings, const WatermarkFace& face,
-                               const Options&, QSize previewBox, PreviewSourceCache& cache, int pictureNumber)
+                               const Options& options, QSize previewBox, PreviewSourceCache& cache, int pictureNumber)
 {
     const PreviewSource source = previewSource(sourcePath, previewBox, cache);
     RenderedPicture rendered;
@@ -43,7 +43,7 @@ RenderedPicture previewPicture(const std::string& sourcePath, const Settings& se
         return rendered;
     const RenderGeometry geometry =
         computeRenderGeometry(source.info.size.width(), source.info.size.height(), settings);
-    const Settings drawn = settingsForPicture(settings, {sourcePath, pictureNumber, {}, 0});
+    const Settings drawn = settingsForPicture(settings, options, {sourcePath, pictureNumber, {}, 0});
     rendered.preview = {source.picture, source.info.size, composedInBox(source, geometry, drawn, face, previewBox),
                         QSize(geometry.outWidth, geometry.outHeight), source.colourSpace};
     return rendered;

@@ -4,6 +4,7 @@
 #include "imaging/PathParts.h"
 #include "imaging/SourceFile.h"
 #include "imaging/TextFields.h"
+#include "settings/WatermarkText.h"
 
 namespace {
 
@@ -53,14 +54,13 @@ TextFieldValues valuesFor(const TextFieldSet& used, const PictureFacts& facts)
 
 } // namespace
 
-Settings settingsForPicture(const Settings& settings, const PictureFacts& facts)
+Settings settingsForPicture(const Settings& settings, const Options& options, const PictureFacts& facts)
 {
-    const std::string_view utf8 = settingsText(settings.watermarkText);
-    const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-    if (!mayHoldFields(text))
+    const std::string drawnText = pictureText(watermarkText(settings, options), facts).toStdString();
+    if (drawnText == settingsText(settings.watermarkText))
         return settings;
     Settings drawn = settings;
-    storeSettingsText(drawn.watermarkText, pictureText(text, facts).toStdString());
+    storeSettingsText(drawn.watermarkText, drawnText);
     return drawn;
 }
 

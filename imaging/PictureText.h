@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/Options.h"
 #include "settings/Settings.h"
 
 #include <QByteArray>
@@ -20,10 +21,11 @@ struct PictureFacts {
 // fields comes back as it is.
 QString pictureText(const QString& text, const PictureFacts& facts);
 
-// settings as the drawing of one picture takes them: the text is the text
-// drawn on that picture, cut to the record's text capacity if it grew past
-// it. Unchanged when the text holds no field.
-Settings settingsForPicture(const Settings& settings, const PictureFacts& facts);
+// settings as the drawing of one picture takes them: the text is the
+// watermark text (with its lines, see WatermarkText.h) as drawn on that
+// picture, cut to the record's text capacity if it grew past it. The same
+// settings when that is the record's text as it is.
+Settings settingsForPicture(const Settings& settings, const Options& options, const PictureFacts& facts);
 
 // The file name of path without its extension (the text from its last dot on).
 QString fileNameStem(const std::string& path);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // Choices beyond the window's fixed settings record. They live in their own
 // readable file and persist across runs; every default gives the output the
 // record alone gives.
@@ -42,6 +44,10 @@ struct Options {
     double rotation = 0;         // degrees about the mark's centre, -180 ... 180
     bool tile = false;           // the mark repeated over the whole picture
     double tileSpacing = 50;     // gap between tiles, % of the mark's size, 0 ... 500
+
+    // The watermark text with its line breaks, as typed in the advanced
+    // dialog (see WatermarkText.h); empty: the record's one-line text.
+    QString textLines;
 
     bool operator==(const Options&) const = default;
 };

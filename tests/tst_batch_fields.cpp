@@ -6,6 +6,7 @@
 #include "job/OutputNaming.h"
 #include "settings/Settings.h"
 #include "settings/SharedSettings.h"
+#include "settings/WatermarkText.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,7 +50,8 @@ QByteArray fileBytes(const QString& path)
 // text opaque and small enough, that every character shows.
 const QStringList visibleText{"--quiet", "--size", "320x240", "--opacity", "255", "--font-size", "8"};
 
-Settings visibleTextSettings(const QString& text)
+// The text as the dialog or --text stores it, line breaks and all.
+Settings visibleTextSettings(const QString& text, Options& options)
 {
     Settings settings{};
     applyDefaults(settings, "/");
@@ -58,7 +60,7 @@ Settings visibleTextSettings(const QString& text)
     settings.destHeight = 240;
     settings.textAlpha = 255;
     settings.fontSize = 8;
-    storeSettingsText(settings.watermarkText, text.toStdString());
+    storeWatermarkText(text, settings, options);
     return settings;
 }
 
@@ -67,8 +69,10 @@ QByteArray convertedWithText(const QString& source, const QString& text, const Q
 {
     const OutputName name = makeOutputPath(source.toStdString(), OutputType{{}, true});
     const std::string output = (scratch + QStringLiteral("/expected")).toStdString();
-    const PictureOutcome outcome = convertPicture(source.toStdString(), output, name.formatName,
-                                                  visibleTextSettings(text), resolveWatermarkFace({}), Options{});
+    Options options;
+    const Settings settings = visibleTextSettings(text, options);
+    const PictureOutcome outcome = convertPicture(source.toStdString(), output, name.formatName, settings,
+                                                  resolveWatermarkFace({}), options);
     return outcome.failed() ? QByteArray() : fileBytes(QString::fromStdString(output));
 }
 
@@ -117,6 +121,7 @@ private slots:
             << "{date:dd.MM.yyyy HH:mm} {year}"
             << QStringList{"14.07.2023 09:05 2023", modificationDate(a, "dd.MM.yyyy HH:mm yyyy"),
                            modificationDate(b, "dd.MM.yyyy HH:mm yyyy")};
+        QTest::newRow("lines") << "{filename}\n{counter:2}" << QStringList{"fields\n01", "a\n02", "b\n03"};
         QTest::newRow("braces and unknown fields kept") << "{{{filename}} {nofield}"
                                                         << QStringList{"{fields} {nofield}", "{a} {nofield}",
                                                                        "{b} {nofield}"};

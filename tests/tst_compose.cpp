@@ -1,6 +1,8 @@
 #include "imaging/Bitmap.h"
 #include "imaging/ComposeWatermark.h"
+#include "imaging/PictureText.h"
 #include "imaging/WatermarkFace.h"
+#include "settings/WatermarkText.h"
 
 #include <QTest>
 
@@ -310,6 +312,24 @@ private slots:
         // One line of a 20-point font is about 31 pixels high.
         QVERIFY2(area.height() > 2 * 31, qPrintable(QString::number(area.height())));
         QVERIFY(area.right() < 150);
+    }
+
+    // A text typed on two lines is drawn on two, each at the left edge;
+    // its one-line form, which the record holds, on one.
+    void linesBreakWhereTheyWereTyped()
+    {
+        const auto drawnText = [](const QString& text) {
+            Settings settings = plainSettings();
+            Options options;
+            storeWatermarkText(text, settings, options);
+            return drawnArea(textOnly(QSize(300, 200), settingsForPicture(settings, options, {})));
+        };
+        const QRect twoLines = drawnText(QStringLiteral("Lumo\nLumo"));
+        const QRect oneLine = drawnText(QStringLiteral("Lumo Lumo"));
+        QVERIFY2(twoLines.height() > oneLine.height() * 2 && twoLines.width() * 2 < oneLine.width(),
+                 qPrintable(QStringLiteral("%1x%2 against %3x%4").arg(twoLines.width()).arg(twoLines.height())
+                                .arg(oneLine.width()).arg(oneLine.height())));
+        QCOMPARE(twoLines.left(), oneLine.left());
     }
 
     // Characters the face lacks come from another installed face: two

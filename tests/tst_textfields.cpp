@@ -2,10 +2,13 @@
 #include "imaging/PictureText.h"
 #include "imaging/SourceFile.h"
 #include "imaging/TextFields.h"
+#include "settings/WatermarkText.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstring>
 
 namespace {
 
@@ -234,6 +237,94 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, stem);
         QCOMPARE(fileNameStem(path.toStdString()), stem);
+    }
+
+    // The dialog's text with line breaks: the record keeps its one-line
+    // form, which the main window shows, and the lines are what is drawn.
+    void textWithLines_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("drawn");
+        QTest::newRow("one line") << "Lumo {filename}" << "Lumo {filename}" << "" << "Lumo {filename}";
+        QTest::newRow("two lines") << "{filename}\n© {year}" << "{filename} © {year}" << "{filename}\n© {year}"
+                                   << "{filename}\n© {year}";
+        QTest::newRow("CR LF") << "a\r\nb" << "a b" << "a\nb" << "a\nb";
+        QTest::newRow("CR") << "a\rb\n" << "a b " << "a\nb\n" << "a\nb\n";
+        QTest::newRow("empty") << "" << "" << "" << "";
+    }
+
+    void textWithLines()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, record);
+        QFETCH(QString, lines);
+        QFETCH(QString, drawn);
+        Settings settings{};
+        Options options;
+        options.textLines = QStringLiteral("left over\nfrom before");
+        QVERIFY(storeWatermarkText(typed, settings, options));
+        QCOMPARE(QString::fromUtf8(settingsText(settings.watermarkText)), record);
+        QCOMPARE(options.textLines, lines);
+        QCOMPARE(watermarkText(settings, options), drawn);
+    }
+
+    // An edit of the record's text alone (the main window's field, a
+    // settings file, --text) makes it the watermark; the lines come back
+    // only with their one-line form.
+    void recordTextEditedElsewhereWins()
+    {
+        Settings settings{};
+        Options options;
+        QVERIFY(storeWatermarkText(QStringLiteral("first\nsecond"), settings, options));
+        QVERIFY(storeSettingsText(settings.watermarkText, "first second!"));
+        QCOMPARE(watermarkText(settings, options), QStringLiteral("first second!"));
+        QVERIFY(storeSettingsText(settings.watermarkText, "first second"));
+        QCOMPARE(watermarkText(settings, options), QStringLiteral("first\nsecond"));
+    }
+
+    void textTooLongForTheRecordIsRefused()
+    {
+        Settings settings{};
+        Options options;
+        QVERIFY(storeWatermarkText(QStringLiteral("kept"), settings, options));
+        QVERIFY(!storeWatermarkText(QString(int(settingsTextCapacity) / 2, u'x') + u'\n' + QString(int(settingsTextCapacity) / 2, u'y'),
+                                    settings, options));
+        QCOMPARE(watermarkText(settings, options), QStringLiteral("kept"));
+        QVERIFY(storeWatermarkText(QString(int(settingsTextCapacity) - 1, u'z'), settings, options));
+    }
+
+    // What the drawing of one picture is given: the same record when there
+    // is nothing to fill, else the text as drawn on that picture.
+    void settingsForOnePicture_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("drawn");   // empty: the record as it is
+        QTest::newRow("no field") << "Lumo } Watermark" << "" << "";
+        QTest::newRow("stale lines") << "Lumo" << "Lu\nmo" << "";
+        QTest::newRow("field") << "{filename} {counter:2}" << "" << "IMG_1 03";
+        QTest::newRow("lines") << "a b" << "a\nb" << "a\nb";
+        QTest::newRow("lines with fields") << "{counter} {{" << "{counter}\n{{" << "3\n{";
+    }
+
+    void settingsForOnePicture()
+    {
+        QFETCH(QString, record);
+        QFETCH(QString, lines);
+        QFETCH(QString, drawn);
+        Settings settings{};
+        settings.fontSize = 33;
+        QVERIFY(storeSettingsText(settings.watermarkText, record.toStdString()));
+        Options options;
+        options.textLines = lines;
+
+        Settings expected = settings;
+        if (!drawn.isEmpty())
+            QVERIFY(storeSettingsText(expected.watermarkText, drawn.toStdString()));
+        const Settings given = settingsForPicture(settings, options, {"/pictures/IMG_1.jpg", 3, {}, 0});
+        QVERIFY(std::memcmp(&given, &expected, sizeof(Settings)) == 0);
     }
 
     void cameraNames_data()
