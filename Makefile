@@ -5,7 +5,7 @@
 # make deb     - build the Debian package build/deb/lumo-watermark_VERSION_ARCH.deb
 
 PACKAGES := cmake make g++ pkg-config \
-	qt6-base-dev qt6-image-formats-plugins qt6-qpa-plugins \
+	qt6-base-dev qt6-image-formats-plugins qt6-svg-dev qt6-qpa-plugins \
 	libgif-dev libimagequant-dev libjpeg62-turbo-dev libtiff-dev zlib1g-dev \
 	fonts-dejavu-core fonts-liberation2 fonts-wqy-zenhei \
 	xvfb xauth xdotool imagemagick strace \

@@ -172,6 +172,7 @@ enum TextId : int {
     textMoreFoldersExist = 159,
     textMetadataLeftOut = 160,
     textPicturesWithoutMetadata = 161,
+    textLogoUnusable = 162,
 };
 
 // The main window's controls; each control's object name is its number.

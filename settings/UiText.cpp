@@ -184,6 +184,8 @@ const UiTextEntry UiText[] = {
     {textMoreFoldersExist, "已有 %1 个输出目录存在；回答适用于全部。", "%1 of the output folders already exist; the answer applies to all of them."},
     {textMetadataLeftOut, "已保存，但未保留元数据", "saved without its metadata"},
     {textPicturesWithoutMetadata, "未保留元数据的图片：", "Saved without metadata:"},
+    // The watermark's logo.
+    {textLogoUnusable, "无法使用标志图片 %1：%2", "The logo %1 cannot be used: %2"},
 };
 
 const int uiTextCount = int(sizeof(UiText) / sizeof(UiText[0]));
