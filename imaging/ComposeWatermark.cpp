@@ -107,12 +107,12 @@ namespace {
 // which shows that output at its own, possibly smaller, size: the lines
 // break where they break on the output, and the glyphs shrink with it.
 void drawWatermarkTextScaled(QImage& picture, QSizeF outputSize, const Settings& settings, const WatermarkFace& face,
-                             const Options& options)
+                             const Options& options, const LogoPicture* logo)
 {
     const std::string_view utf8 = settingsText(settings.watermarkText);
     const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
     if (drawsMark(options)) {
-        drawMark(picture, outputSize, text, settings, options, face);
+        drawMark(picture, outputSize, text, settings, options, face, logo);
         return;
     }
     // The em size is twice the chosen size, in points at the picture's 96 dpi.
@@ -137,22 +137,24 @@ void drawWatermarkTextScaled(QImage& picture, QSizeF outputSize, const Settings&
 
 } // namespace
 
-void drawWatermarkText(QImage& picture, const Settings& settings, const WatermarkFace& face, const Options& options)
+void drawWatermarkText(QImage& picture, const Settings& settings, const WatermarkFace& face, const Options& options,
+                       const LogoPicture* logo)
 {
-    drawWatermarkTextScaled(picture, QSizeF(picture.size()), settings, face, options);
+    drawWatermarkTextScaled(picture, QSizeF(picture.size()), settings, face, options, logo);
 }
 
 void composeWatermarkInPlace(QImage& picture, const Settings& settings, const WatermarkFace& face,
-                             const Options& options)
+                             const Options& options, const LogoPicture* logo)
 {
     if (picture.format() != QImage::Format_ARGB32)
         picture.convertTo(QImage::Format_ARGB32);
     applyColorMatrix(picture, picture, buildColorMatrix(settings));
-    drawWatermarkText(picture, settings, face, options);
+    drawWatermarkText(picture, settings, face, options, logo);
 }
 
 void composeWatermarkScaled(const QImage* source, const QRectF& keptRegion, QImage* destination, QSize outputSize,
-                            const Settings& settings, const WatermarkFace& face, const Options& options)
+                            const Settings& settings, const WatermarkFace& face, const Options& options,
+                            const LogoPicture* logo)
 {
     if (destination == nullptr || destination->isNull())
         return;
@@ -160,12 +162,13 @@ void composeWatermarkScaled(const QImage* source, const QRectF& keptRegion, QIma
         destination->convertTo(QImage::Format_ARGB32);
     if (source != nullptr && !source->isNull())
         drawAdjustedRegion(*source, keptRegion, *destination, settings);
-    drawWatermarkTextScaled(*destination, QSizeF(outputSize), settings, face, options);
+    drawWatermarkTextScaled(*destination, QSizeF(outputSize), settings, face, options, logo);
 }
 
 void composeWatermark(const QImage* source, const QRectF& keptRegion, QImage* destination,
-                      const Settings& settings, const WatermarkFace& face, const Options& options)
+                      const Settings& settings, const WatermarkFace& face, const Options& options,
+                      const LogoPicture* logo)
 {
     if (destination != nullptr)
-        composeWatermarkScaled(source, keptRegion, destination, destination->size(), settings, face, options);
+        composeWatermarkScaled(source, keptRegion, destination, destination->size(), settings, face, options, logo);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/LogoPicture.h"
 #include "imaging/WatermarkFace.h"
 #include "settings/Options.h"
 #include "settings/Settings.h"
@@ -19,22 +20,25 @@ QRgb watermarkTextColor(const Settings& settings);
 // or an empty region leaves the destination's pixels for the text alone; a
 // null destination draws nothing. Options that size or place the mark are
 // drawn by the mark's own path; at their defaults the text is drawn as the
-// record alone says.
+// record alone says. logo: the options' logo as read for this batch, when
+// they name one.
 void composeWatermark(const QImage* source, const QRectF& keptRegion, QImage* destination,
-                      const Settings& settings, const WatermarkFace& face, const Options& options = {});
+                      const Settings& settings, const WatermarkFace& face, const Options& options = {},
+                      const LogoPicture* logo = nullptr);
 
 // What composeWatermark makes on an output of outputSize, drawn at the
 // destination's smaller size: the region scaled straight to it, the text
 // laid out as on the output and shrunk with it. For previews; an output
 // that is saved is composed at its own size.
 void composeWatermarkScaled(const QImage* source, const QRectF& keptRegion, QImage* destination, QSize outputSize,
-                            const Settings& settings, const WatermarkFace& face, const Options& options = {});
+                            const Settings& settings, const WatermarkFace& face, const Options& options = {},
+                            const LogoPicture* logo = nullptr);
 
 // The same result when the whole of picture fills the output at its own
 // size: the colours are adjusted in place, and no second picture is made.
 void composeWatermarkInPlace(QImage& picture, const Settings& settings, const WatermarkFace& face,
-                             const Options& options = {});
+                             const Options& options = {}, const LogoPicture* logo = nullptr);
 
 // The text part alone: the whole picture is the layout rectangle.
 void drawWatermarkText(QImage& picture, const Settings& settings, const WatermarkFace& face,
-                       const Options& options = {});
+                       const Options& options = {}, const LogoPicture* logo = nullptr);

@@ -1,9 +1,6 @@
 #include "imaging/StyledText.h"
 
-#include <QGlyphRun>
 #include <QPainter>
-#include <QRawFont>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -165,7 +162,8 @@ void drawShadow(QPainter& painter, const QPainterPath& glyphs, qreal outline, qr
 
 // The outline's ring alone: drawn, then the glyphs cut out of it, so that
 // a translucent text does not show the outline through itself.
-void drawOutline(QPainter& painter, const QPainterPath& glyphs, qreal outline, const OutlineStyle& style)
+void drawOutline(QPainter& painter, const QPainterPath& glyphs, qreal outline, const OutlineStyle& style,
+                 qreal opacity)
 {
     Layer layer = layerOver(painter, glyphs.boundingRect().marginsAdded(even(outline)), 1);
     {
@@ -175,7 +173,7 @@ void drawOutline(QPainter& painter, const QPainterPath& glyphs, qreal outline, c
         layerPainter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
         layerPainter.fillPath(glyphs, Qt::black);
     }
-    drawLayer(painter, layer);
+    drawLayer(painter, layer, {}, opacity);
 }
 
 } // namespace
@@ -195,22 +193,17 @@ QMarginsF styleReach(const MarkStyle& style, qreal textHeight)
     return reach;
 }
 
-QPainterPath glyphOutlines(const QTextLayout& layout, QPointF origin)
+QPainterPath glyphOutlines(const MarkLayout& layout, QPointF offset)
 {
     QPainterPath shape;
     shape.setFillRule(Qt::WindingFill);
-    for (const QGlyphRun& run : layout.glyphRuns()) {
-        const QRawFont font = run.rawFont();
-        const QList<quint32> glyphs = run.glyphIndexes();
-        const QList<QPointF> positions = run.positions();
-        for (qsizetype i = 0; i < glyphs.size(); ++i)
-            shape.addPath(font.pathForGlyph(glyphs[i]).translated(positions[i] + origin));
-    }
+    for (const MarkLine& line : layout.lines)
+        shape.addText(line.origin + offset, layout.font, line.text);
     return shape;
 }
 
 void drawBeneathText(QPainter& painter, const QPainterPath& glyphs, const QRectF& content, qreal textHeight,
-                     const MarkStyle& style)
+                     const MarkStyle& style, qreal textOpacity)
 {
     if (style.box.on)
         drawBox(painter, content, textHeight, style.box);
@@ -220,5 +213,5 @@ void drawBeneathText(QPainter& painter, const QPainterPath& glyphs, const QRectF
     if (style.shadow.on)
         drawShadow(painter, glyphs, outline, textHeight, style.shadow);
     if (outline > 0)
-        drawOutline(painter, glyphs, outline, style.outline);
+        drawOutline(painter, glyphs, outline, style.outline, textOpacity);
 }

@@ -2,9 +2,11 @@
 
 #include "imaging/ComposeWatermark.h"
 #include "imaging/MarkPlacement.h"
+#include "imaging/StyledText.h"
 
 #include <QBrush>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -114,42 +116,81 @@ void drawTiles(QPainter& painter, const Mark& mark, const Options& options, qrea
     }
 }
 
+// The room between the logo and the text beside it.
+constexpr qreal logoGapLines = 0.25;
+
+qreal largestSide(const QMarginsF& margins)
+{
+    return std::max({margins.left(), margins.top(), margins.right(), margins.bottom()});
+}
+
+// The logo drawn at its size on this output, and the text moved beside it.
+void addLogo(Mark& mark, const LogoPicture& logo, const MarkLogo& choice, QSizeF outputSize)
+{
+    const QSize size = logoSizeOn(logo, outputSize, choice.size);
+    mark.logo = drawnLogo(logo, size, choice.opacity);
+    const LogoAndText places =
+        arrangeLogoAndText(QSizeF(size), mark.text.size, choice.textSide, mark.text.lineHeight * logoGapLines);
+    mark.logoBox = places.logo;
+    for (MarkLine& line : mark.text.lines)
+        line.origin += places.text.topLeft();
+    mark.size = places.size;
+}
+
 } // namespace
 
 bool drawsMark(const Options& options)
 {
     return options.textHeight > 0 || options.place != MarkPlace::Record || options.marginX != 0
-        || options.marginY != 0 || options.rotation != 0 || options.tile;
+        || options.marginY != 0 || options.rotation != 0 || options.tile || options.style.outline.on
+        || options.style.shadow.on || options.style.box.on || options.logo.on();
 }
 
 Mark buildMark(const QString& text, const Settings& settings, const Options& options, const WatermarkFace& face,
-               QSizeF outputSize)
+               QSizeF outputSize, const LogoPicture* logo)
 {
     Mark mark;
-    if (!face.found || text.isEmpty() || outputSize.isEmpty())
+    if (outputSize.isEmpty())
         return mark;
+    const bool withLogo = options.logo.on() && logo != nullptr && logo->ok();
+    const bool withText = face.found && !text.isEmpty() && !(withLogo && options.logo.textSide == LogoTextSide::None);
     const GridCell cell = markCell(settings.alignment, options.place);
-    const QFont font = sizedFont(face, settings, options, outputSize);
-    mark.text = layoutMarkText(text, font, markRoom(options, outputSize), wrapRule(options), cell.column);
+    if (withText) {
+        const QFont font = sizedFont(face, settings, options, outputSize);
+        mark.text = layoutMarkText(text, font, markRoom(options, outputSize), wrapRule(options), cell.column);
+    }
     const QRgb rgba = watermarkTextColor(settings);
     mark.colour = QColor(qRed(rgba), qGreen(rgba), qBlue(rgba));
     mark.opacity = qAlpha(rgba) / 255.0;
     mark.size = mark.text.size;
-    mark.padding = mark.text.lineHeight / 4;
+    if (withLogo)
+        addLogo(mark, *logo, options.logo, outputSize);
+    mark.style = options.style;
+    mark.styleUnit = withText ? mark.text.lineHeight : mark.logoBox.height();
+    mark.padding = std::max(mark.text.lineHeight / 4, largestSide(styleReach(mark.style, mark.styleUnit)));
     return mark;
 }
 
 bool isEmptyMark(const Mark& mark)
 {
-    return mark.text.lines.empty() || mark.size.isEmpty();
+    return (mark.text.lines.empty() && mark.logo.isNull()) || mark.size.isEmpty();
 }
 
+// Beneath the text lie the box, the shadow and the outline; the text and
+// its outline take the text's opacity, the rest each its own.
 void paintMark(QPainter& painter, const Mark& mark)
 {
+    painter.save();
+    const QPainterPath glyphs = glyphOutlines(mark.text);
+    drawBeneathText(painter, glyphs, QRectF(QPointF(0, 0), mark.size), mark.styleUnit, mark.style, mark.opacity);
+    painter.setOpacity(mark.opacity);
     painter.setFont(mark.text.font);
     painter.setPen(mark.colour);
     for (const MarkLine& line : mark.text.lines)
         painter.drawText(line.origin, line.text);
+    painter.restore();
+    if (!mark.logo.isNull())
+        painter.drawImage(mark.logoBox, mark.logo);
 }
 
 QImage renderMark(const Mark& mark, qreal degrees, qreal scale, QPointF centre, const QRect& window)
@@ -164,16 +205,15 @@ QImage renderMark(const Mark& mark, qreal degrees, qreal scale, QPointF centre, 
 }
 
 void drawMark(QImage& picture, QSizeF outputSize, const QString& text, const Settings& settings,
-              const Options& options, const WatermarkFace& face)
+              const Options& options, const WatermarkFace& face, const LogoPicture* logo)
 {
     if (picture.isNull())
         return;
-    const Mark mark = buildMark(text, settings, options, face, outputSize);
-    if (isEmptyMark(mark) || mark.opacity <= 0)
+    const Mark mark = buildMark(text, settings, options, face, outputSize, logo);
+    if (isEmptyMark(mark))
         return;
     const QPointF scale(picture.width() / outputSize.width(), picture.height() / outputSize.height());
     QPainter painter(&picture);
-    painter.setOpacity(mark.opacity);
     if (options.tile)
         drawTiles(painter, mark, options, scale.x());
     else

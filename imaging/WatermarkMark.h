@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/LogoPicture.h"
 #include "imaging/MarkLayout.h"
 #include "imaging/WatermarkFace.h"
 #include "settings/Options.h"
@@ -13,21 +14,26 @@
 
 // The watermark as one thing to place, in output pixels.
 struct Mark {
-    MarkLayout text;
-    QColor colour;        // opaque; the mark as a whole is drawn at opacity
+    MarkLayout text;      // its lines' origins within the mark's box
+    QColor colour;        // opaque; the text and its outline are drawn at opacity
     qreal opacity = 1;
     QSizeF size;          // the box that is placed, before it is turned
     qreal padding = 0;    // room around the box for what is drawn beyond it
+    MarkStyle style;
+    qreal styleUnit = 0;  // what the style's percentages are of: the text's line height, else the logo's height
+    QImage logo;          // drawn at its size and opacity; null for none
+    QRectF logoBox;
 };
 
 // Whether the options ask for anything the record alone cannot say. When
 // they do not, the text is drawn as it always was.
 bool drawsMark(const Options& options);
 
-// The mark of text for an output of outputSize. Empty when there is nothing
-// to draw: no text, or no face.
+// The mark of text, and of logo when there is one, for an output of
+// outputSize. Empty when there is nothing to draw: no logo, and no text or
+// no face.
 Mark buildMark(const QString& text, const Settings& settings, const Options& options, const WatermarkFace& face,
-               QSizeF outputSize);
+               QSizeF outputSize, const LogoPicture* logo = nullptr);
 
 bool isEmptyMark(const Mark& mark);
 
@@ -43,4 +49,4 @@ QImage renderMark(const Mark& mark, qreal degrees, qreal scale, QPointF centre, 
 // (smaller in a preview, with the mark shrunk alike): in its cell, or as
 // tiles over the whole picture.
 void drawMark(QImage& picture, QSizeF outputSize, const QString& text, const Settings& settings,
-              const Options& options, const WatermarkFace& face);
+              const Options& options, const WatermarkFace& face, const LogoPicture* logo = nullptr);

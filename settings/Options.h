@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include "settings/MarkLogo.h"
+#include "settings/MarkStyle.h"
 
 // Choices beyond the window's fixed settings record. They live in their own
 // readable file and persist across runs; every default gives the output the
@@ -48,6 +50,9 @@ struct Options {
     // The watermark text with its line breaks, as typed in the advanced
     // dialog (see WatermarkText.h); empty: the record's one-line text.
     QString textLines;
+    // The mark's look (outline, shadow, box) and its logo; all off by default.
+    MarkStyle style;
+    MarkLogo logo;
 
     bool operator==(const Options&) const = default;
 };
