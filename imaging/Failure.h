@@ -84,6 +84,8 @@ enum class FailureDetail {
     GifEncoderOutOfMemory = textGifEncoderOutOfMemory,
     GifColoursNotReduced = textGifColoursNotReduced,
     Last = GifColoursNotReduced,
+    // Past Last, as the table has texts of other concerns between.
+    LogoNotUsed = textLogoNotUsed,  // the logo's path
 };
 
 // One failure, or none: its kind, its detail and the detail's arguments.

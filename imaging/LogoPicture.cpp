@@ -98,9 +98,17 @@ QImage drawnLogo(const LogoPicture& logo, QSize size, int opacityPercent)
     return drawn;
 }
 
-QString logoProblem(const QString& path, const Failure& failure)
+QString unusableLogo(const MarkLogo& choice)
 {
-    return uiText(textLogoUnusable).arg(path, failureText(failure));
+    if (!choice.on())
+        return {};
+    const LogoPicture logo = readLogo(choice.path);
+    return logo.ok() ? QString() : uiText(textLogoUnusable).arg(choice.path, failureText(logo.failure));
+}
+
+Failure logoNotUsed(const QString& path, const Failure& failure)
+{
+    return {failure.kind, FailureDetail::LogoNotUsed, {path}};
 }
 
 LogoAndText arrangeLogoAndText(QSizeF logo, QSizeF text, LogoTextSide side, qreal gap)

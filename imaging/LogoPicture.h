@@ -33,8 +33,14 @@ QSize logoSizeOn(const LogoPicture& logo, QSizeF outputSize, double sizePercent)
 // Null for a logo that could not be read.
 QImage drawnLogo(const LogoPicture& logo, QSize size, int opacityPercent);
 
-// "The logo FILE cannot be used: REASON", in the interface language.
-QString logoProblem(const QString& path, const Failure& failure);
+// What to tell the user, once, before anything is converted: "The logo
+// FILE cannot be used: REASON" in the interface language. Empty when the
+// choice names no logo or one that can be read.
+QString unusableLogo(const MarkLogo& choice);
+
+// A picture's failure when its logo could not be read: nothing is made
+// without the logo.
+Failure logoNotUsed(const QString& path, const Failure& failure);
 
 // Where the logo and the text block stand in the mark they make together,
 // the text on its side of the logo with gap between them, the two centred

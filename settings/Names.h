@@ -173,6 +173,8 @@ enum TextId : int {
     textMetadataLeftOut = 160,
     textPicturesWithoutMetadata = 161,
     textLogoUnusable = 162,
+    textLogoUnusable = 163,
+    textLogoNotUsed = 164,
 };
 
 // The main window's controls; each control's object name is its number.

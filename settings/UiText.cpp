@@ -186,6 +186,7 @@ const UiTextEntry UiText[] = {
     {textPicturesWithoutMetadata, "未保留元数据的图片：", "Saved without metadata:"},
     // The watermark's logo.
     {textLogoUnusable, "无法使用标志图片 %1：%2", "The logo %1 cannot be used: %2"},
+    {textLogoNotUsed, "标志图片 %1 无法使用", "the logo %1 cannot be used"},
 };
 
 const int uiTextCount = int(sizeof(UiText) / sizeof(UiText[0]));

@@ -33,7 +33,7 @@ Failure savingFailure(QSize size, const QString& path, const QString& format)
 // The details whose wording lives in the text table.
 QList<FailureDetail> worded()
 {
-    QList<FailureDetail> details{FailureDetail::ReplacesSourcePicture};
+    QList<FailureDetail> details{FailureDetail::ReplacesSourcePicture, FailureDetail::LogoNotUsed};
     for (int detail = int(FailureDetail::NotRegularFile); detail <= int(FailureDetail::Last); ++detail)
         details << FailureDetail(detail);
     return details;
