@@ -1,5 +1,6 @@
 #include "app/FontChooser.h"
 
+#include "app/ColourList.h"
 #include "app/StandardDialogs.h"
 #include "settings/TextColor.h"
 
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPalette>
-#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -58,29 +58,6 @@ std::optional<int> tenthsFromText(const QString& text)
     if (!ok || points < smallestSize || points > largestSize)
         return std::nullopt;
     return int(std::lround(points * 10));
-}
-
-QIcon colourIcon(const QColor& colour)
-{
-    QPixmap swatch(24, 12);
-    swatch.fill(colour);
-    return QIcon(swatch);
-}
-
-// The basic colours, and the initial colour as a custom item when it is none of them.
-void fillColours(QComboBox* list, std::uint32_t initial)
-{
-    for (int i = 0; i < basicColourCount; ++i) {
-        const QColor colour = QColor::fromRgb(basicColour(i).rgb);
-        list->addItem(colourIcon(colour), basicColourName(i), colour);
-    }
-    const QColor current(rgbFromTextColor(initial));
-    int item = list->findData(current);
-    if (item < 0) {
-        list->addItem(colourIcon(current), standardText(StandardText::CustomColour), current);
-        item = list->count() - 1;
-    }
-    list->setCurrentIndex(item);
 }
 
 // The chooser's widgets; the dialog owns them.
@@ -166,7 +143,7 @@ std::optional<FontChoice> currentChoice(const FontChooserView& view)
     FontChoice choice;
     choice.face = selectedFace(view);
     choice.tenthsOfPoint = *tenths;
-    choice.colour = textColorFromRgb(view.colour->currentData().value<QColor>().rgb());
+    choice.colour = textColorFromRgb(chosenColour(view.colour).rgb());
     choice.underline = view.underline->isChecked();
     choice.strikeOut = view.strikeOut->isChecked();
     return choice;
@@ -222,7 +199,7 @@ std::optional<FontChoice> runFontChooser(QWidget* owner, const FontChoice& initi
     const FontChooserView view = buildView(dialog);
     selectFace(view.faces, initial.face);
     view.size->setEditText(sizeText(initial.tenthsOfPoint));
-    fillColours(view.colour, initial.colour);
+    fillColourList(view.colour, QColor(rgbFromTextColor(initial.colour)));
     view.underline->setChecked(initial.underline);
     view.strikeOut->setChecked(initial.strikeOut);
 
