@@ -191,11 +191,11 @@ QPushButton* makeStartingPoint(QDialog& dialog, const ChooserView& view, const G
 
 } // namespace
 
-std::optional<QString> chooseSourcePath(QWidget* owner, const QString& current)
+std::optional<QString> chooseSourcePath(QWidget* owner, const QString& current, TextId title)
 {
     QDialog dialog(owner);
     dialog.setObjectName("sourceChooser");
-    dialog.setWindowTitle(uiText(textChooseSourceTitle));
+    dialog.setWindowTitle(uiText(title));
     dialog.resize(460, 520);
 
     auto* model = new QFileSystemModel(&dialog);

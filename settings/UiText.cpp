@@ -187,6 +187,30 @@ const UiTextEntry UiText[] = {
     // The watermark's logo.
     {textLogoUnusable, "无法使用标志图片 %1：%2", "The logo %1 cannot be used: %2"},
     {textLogoNotUsed, "标志图片 %1 无法使用", "the logo %1 cannot be used"},
+    // The advanced dialog's style and logo groups.
+    {textStyleGroup, "样式", "Style"},
+    {textOutline, "描边", "Outline"},
+    {textShadow, "阴影", "Shadow"},
+    {textBackgroundBox, "背景框", "Background box"},
+    {textLookWidth, "宽度", "Width"},
+    {textLookOpacity, "不透明度", "Opacity"},
+    {textShadowRight, "向右", "Right"},
+    {textShadowDown, "向下", "Down"},
+    {textShadowBlur, "模糊", "Blur"},
+    {textBoxPadding, "留白", "Padding"},
+    {textStyleLengths, "宽度、偏移、模糊和留白都是文字行高的百分比（只有标志时为标志高度的百分比）。", "Width, offsets, blur and padding are percentages of the text's line height (of the logo's height when the logo stands alone)."},
+    {textLogoGroup, "标志图片", "Logo"},
+    {textLogoFile, "文件", "File"},
+    {textChooseLogo, "选择…", "Choose…"},
+    {textNoLogo, "不用标志", "No logo"},
+    {textChooseLogoTitle, "选择标志图片（PNG 或 SVG）", "Choose a logo (PNG or SVG)"},
+    {textLogoSize, "大小（短边的百分比）", "Size (% of the shorter side)"},
+    {textLogoTextSide, "文字", "Text"},
+    {textTextRightOfLogo, "在标志右侧", "right of the logo"},
+    {textTextLeftOfLogo, "在标志左侧", "left of the logo"},
+    {textTextAboveLogo, "在标志上方", "above the logo"},
+    {textTextBelowLogo, "在标志下方", "below the logo"},
+    {textLogoAlone, "不显示（只有标志）", "none (the logo alone)"},
 };
 
 const int uiTextCount = int(sizeof(UiText) / sizeof(UiText[0]));
