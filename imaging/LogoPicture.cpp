@@ -68,6 +68,16 @@ LogoPicture readLogo(const QString& path)
     return logo;
 }
 
+LogoPicture readChosenLogo(const MarkLogo& choice)
+{
+    if (!choice.on())
+        return {};
+    LogoPicture logo = readLogo(choice.path);
+    if (!logo.ok())
+        logo.failure = logoNotUsed(choice.path, logo.failure);
+    return logo;
+}
+
 QSize logoSizeOn(const LogoPicture& logo, QSizeF outputSize, double sizePercent)
 {
     if (!logo.ok() || !hasUsableSize(logo.naturalSize))

@@ -25,6 +25,10 @@ struct LogoPicture {
 // picture, with the limits every source picture has.
 LogoPicture readLogo(const QString& path);
 
+// The logo choice names, read for one picture: empty when it names none;
+// failed (see logoNotUsed) when it cannot be read.
+LogoPicture readChosenLogo(const MarkLogo& choice);
+
 // The logo's size on an output of outputSize: its proportions kept, it
 // fits a square of sizePercent of the output's shorter side; at least a pixel.
 QSize logoSizeOn(const LogoPicture& logo, QSizeF outputSize, double sizePercent);

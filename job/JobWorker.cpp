@@ -1,5 +1,6 @@
 #include "job/JobWorker.h"
 
+#include "imaging/LogoPicture.h"
 #include "imaging/PicturePreview.h"
 #include "job/Batch.h"
 #include "job/JobControl.h"
@@ -56,6 +57,9 @@ void previewPass(const Pass& pass)
         previewPicture(pictures.front(), choices.settings, choices.face, choices.options, pass.previewBox,
                        pass.previewSources);
     pass.host.showPreview(rendered.preview);
+    const QString logoProblem = unusableLogo(choices.options.logo);
+    if (!logoProblem.isEmpty())
+        pass.host.setStatus(logoProblem);
 }
 
 void endConversion(const Pass& pass)
@@ -159,6 +163,13 @@ void conversionPass(const Pass& pass)
     const BatchPlan plan =
         planBatch(pictureListSnapshot(), storedOutputType(settingsText(settingsSnapshot().outputType)));
     if (plan.pictures.empty()) {
+        endConversion(pass);
+        return;
+    }
+    // Told once, and nothing converted, rather than every output without its logo.
+    const QString logoProblem = unusableLogo(optionsSnapshot().logo);
+    if (!logoProblem.isEmpty()) {
+        pass.host.setStatus(logoProblem);
         endConversion(pass);
         return;
     }

@@ -113,6 +113,7 @@ private slots:
         uiEnglish = 1;
         armFirstPass(jobControl());
         updateSettings([&](Settings& settings) { applyDefaults(settings, folderPath().toStdString()); });
+        updateOptions([](Options& options) { options = Options(); });
     }
 
     void cleanup() { stopWorker(); }
@@ -313,6 +314,52 @@ private slots:
 
     // The question comes first, then the count; the failed pictures, each
     // with its reason, are the question's details.
+    // A logo that cannot be read shows in the preview (an empty output box
+    // and the reason) and stops Start before anything is written; the
+    // reason is told once.
+    void unreadableLogoIsToldAndNothingConverted_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "gone.png" << QByteArray() << "cannot be read: ";
+        QTest::newRow("not a picture") << "logo.png" << QByteArray("no picture here") << "not a picture: ";
+        QTest::newRow("not a drawing") << "logo.svg" << QByteArray("<svg") << "not a picture: ";
+    }
+
+    void unreadableLogoIsToldAndNothingConverted()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        makeFolderSource(2);
+        const QString logo = dir->filePath(name);
+        if (!bytes.isEmpty()) {
+            QFile file(logo);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        updateOptions([&](Options& options) { options.logo.path = logo; });
+        const QString told = "The logo " + logo + " cannot be used: " + reason;
+        const auto timesTold = [&](const CallLog& calls) {
+            int count = 0;
+            for (const QString& status : textsOf(calls, HostCall::Status))
+                count += status.startsWith(told) ? 1 : 0;
+            return count;
+        };
+        startWorker();
+        QVERIFY(host().waitUntil([&](const CallLog& calls) { return timesTold(calls) == 1; }));
+        const PreviewPictures preview = host().lastPreview();
+        QVERIFY(!preview.source.isNull());
+        QVERIFY(preview.result.isNull());
+
+        convertAndWait();
+        const CallLog calls = host().calls();
+        QCOMPARE(timesTold(calls), 2);   // by the preview, then once by Start
+        QVERIFY(!QDir(convertedPath()).exists());
+        QCOMPARE(countOf(calls, HostCall::Question), 0);
+    }
+
     void failedPicturesAreCountedAndTheRestConverted()
     {
         makeFolderSource(4);
