@@ -1,3 +1,5 @@
+#include "MarkSettings.h"
+
 #include "imaging/Bitmap.h"
 #include "imaging/ComposeWatermark.h"
 #include "imaging/WatermarkFace.h"
@@ -13,17 +15,6 @@ namespace {
 
 // A solid glyph, so that the ink of a mark is one filled rectangle.
 const char* const solidText = "\u2588\u2588\u2588";
-
-Settings markSettings(const char* text, std::int32_t alignment = placementTopLeft)
-{
-    Settings settings{};
-    settings.textAlpha = 255;
-    settings.fontSize = 10;
-    settings.alignment = alignment;
-    if (!storeSettingsText(settings.watermarkText, text))
-        qFatal("test text does not fit");
-    return settings;
-}
 
 Options relativeSize(double percent)
 {

@@ -1,3 +1,5 @@
+#include "MarkSettings.h"
+
 #include "imaging/Bitmap.h"
 #include "imaging/ComposeWatermark.h"
 #include "imaging/LogoPicture.h"
@@ -22,13 +24,7 @@ WatermarkFace dejaVu()
 
 Settings blackText(const char* text)
 {
-    Settings settings{};
-    settings.textAlpha = 255;
-    settings.fontSize = 10;
-    settings.alignment = placementCentre;
-    if (!storeSettingsText(settings.watermarkText, text))
-        qFatal("text does not fit");
-    return settings;
+    return markSettings(text, placementCentre);
 }
 
 // A relative text height takes the mark's own drawing path: its line is
