@@ -5,6 +5,7 @@
 #include "cli/ListFile.h"
 #include "cli/MemoryBudget.h"
 #include "cli/QuotedName.h"
+#include "imaging/LogoPicture.h"
 #include "settings/UiText.h"
 #include "settings/WatermarkText.h"
 
@@ -188,6 +189,7 @@ QString prepareBatchJob(const BatchOptions& options, BatchJob& job)
     // Checked for length when the command line was read.
     if (options.text)
         storeWatermarkText(*options.text, job.settings, job.options);
+    applyLookEdits(options.lookEdits, job.options);
     const std::string_view type = settingsText(job.settings.outputType);
     job.outputType = {std::string(type), isUnchangedInEitherLanguage(type)};
     job.source = options.source;
@@ -209,5 +211,8 @@ QString prepareBatchJob(const BatchOptions& options, BatchJob& job)
         error = checkOutputFolder(job);
     if (error.isEmpty())
         error = chooseFont(options.fontFace, job.font);
+    // Nothing is converted without the logo asked for.
+    if (error.isEmpty())
+        error = unusableLogo(job.options.logo);
     return error;
 }

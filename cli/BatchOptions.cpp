@@ -182,6 +182,16 @@ QString applyNumber(BatchOptions& options, const NumberOption& option, const QSt
     return error;
 }
 
+// Checked as it is given, applied once the job's options are known.
+QString addLookEdit(BatchOptions& options, const LookOption& look, const QString& name, const QString& value)
+{
+    Options checked;
+    const QString error = look.apply(checked, name, value);
+    if (error.isEmpty())
+        options.lookEdits.push_back({&look, value});
+    return error;
+}
+
 // One "--name" or "--name=value" at arguments[index]; index moves past what it used.
 QString parseOption(const QByteArrayList& arguments, qsizetype& index, BatchOptions& options)
 {
@@ -193,9 +203,12 @@ QString parseOption(const QByteArrayList& arguments, qsizetype& index, BatchOpti
         options.*(flag->field) = true;
         return {};
     }
+    const LookOption* look = findLookOption(name);
+    if (look && !look->takesValue && equals < 0)
+        return addLookEdit(options, *look, name, {});
     const ValuedOption* valued = findOption(valuedOptions, name);
     const NumberOption* number = findOption(numberOptions, name);
-    if (!valued && !number)
+    if (!valued && !number && !(look && look->takesValue))
         return uiText(textUnknownOption).arg(argument);
 
     QString value;
@@ -205,6 +218,8 @@ QString parseOption(const QByteArrayList& arguments, qsizetype& index, BatchOpti
         value = QString::fromUtf8(arguments[++index]);
     else
         return uiText(textMissingValue).arg(name);
+    if (look)
+        return addLookEdit(options, *look, name, value);
     return valued ? valued->apply(options, name, value) : applyNumber(options, *number, value);
 }
 

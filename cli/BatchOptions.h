@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/MarkLookOptions.h"
 #include "settings/Names.h"
 #include "settings/Settings.h"
 
@@ -81,6 +82,7 @@ struct BatchOptions {
     bool skipExisting = false;         // leave outputs newer than their pictures
     bool dryRun = false;               // say what would be written, write nothing
     bool json = false;                 // JSON Lines on standard output
+    std::vector<LookEdit> lookEdits;   // the mark's look and logo, in command-line order
 };
 
 struct ParsedOptions {

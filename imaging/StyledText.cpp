@@ -8,6 +8,10 @@
 
 namespace {
 
+// Glyphs are outlined at a size no text is drawn at, and scaled: outlines
+// taken at the drawn size would follow what the font engine last drew.
+constexpr qreal outlinePoints = 1000;
+
 qreal percentOf(double percent, qreal length)
 {
     return qreal(percent) / 100.0 * length;
@@ -197,8 +201,14 @@ QPainterPath glyphOutlines(const MarkLayout& layout, QPointF offset)
 {
     QPainterPath shape;
     shape.setFillRule(Qt::WindingFill);
-    for (const MarkLine& line : layout.lines)
-        shape.addText(line.origin + offset, layout.font, line.text);
+    QFont large = layout.font;
+    const qreal scale = layout.font.pointSizeF() / outlinePoints;
+    large.setPointSizeF(outlinePoints);
+    for (const MarkLine& line : layout.lines) {
+        QPainterPath glyphs;
+        glyphs.addText(QPointF(0, 0), large, line.text);
+        shape.addPath(QTransform::fromScale(scale, scale).map(glyphs).translated(line.origin + offset));
+    }
     return shape;
 }
 

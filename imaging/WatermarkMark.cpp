@@ -119,11 +119,6 @@ void drawTiles(QPainter& painter, const Mark& mark, const Options& options, qrea
 // The room between the logo and the text beside it.
 constexpr qreal logoGapLines = 0.25;
 
-qreal largestSide(const QMarginsF& margins)
-{
-    return std::max({margins.left(), margins.top(), margins.right(), margins.bottom()});
-}
-
 // The logo drawn at its size on this output, and the text moved beside it.
 void addLogo(Mark& mark, const LogoPicture& logo, const MarkLogo& choice, QSizeF outputSize)
 {
@@ -135,6 +130,20 @@ void addLogo(Mark& mark, const LogoPicture& logo, const MarkLogo& choice, QSizeF
     for (MarkLine& line : mark.text.lines)
         line.origin += places.text.topLeft();
     mark.size = places.size;
+}
+
+// The box that is placed holds the outline, the shadow and the box too, so
+// that a mark against an edge keeps them inside the picture.
+void includeStyle(Mark& mark)
+{
+    const QMarginsF reach = styleReach(mark.style, mark.styleUnit);
+    const QPointF inset(reach.left(), reach.top());
+    for (MarkLine& line : mark.text.lines)
+        line.origin += inset;
+    mark.logoBox.translate(inset);
+    mark.content = QRectF(inset, mark.size);
+    mark.size = mark.size.grownBy(reach);
+    mark.padding = mark.text.lineHeight / 4;
 }
 
 } // namespace
@@ -167,7 +176,7 @@ Mark buildMark(const QString& text, const Settings& settings, const Options& opt
         addLogo(mark, *logo, options.logo, outputSize);
     mark.style = options.style;
     mark.styleUnit = withText ? mark.text.lineHeight : mark.logoBox.height();
-    mark.padding = std::max(mark.text.lineHeight / 4, largestSide(styleReach(mark.style, mark.styleUnit)));
+    includeStyle(mark);
     return mark;
 }
 
@@ -182,7 +191,7 @@ void paintMark(QPainter& painter, const Mark& mark)
 {
     painter.save();
     const QPainterPath glyphs = glyphOutlines(mark.text);
-    drawBeneathText(painter, glyphs, QRectF(QPointF(0, 0), mark.size), mark.styleUnit, mark.style, mark.opacity);
+    drawBeneathText(painter, glyphs, mark.content, mark.styleUnit, mark.style, mark.opacity);
     painter.setOpacity(mark.opacity);
     painter.setFont(mark.text.font);
     painter.setPen(mark.colour);

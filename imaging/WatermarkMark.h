@@ -23,6 +23,7 @@ struct Mark {
     qreal styleUnit = 0;  // what the style's percentages are of: the text's line height, else the logo's height
     QImage logo;          // drawn at its size and opacity; null for none
     QRectF logoBox;
+    QRectF content;       // the text and the logo within the box, which holds their style around them
 };
 
 // Whether the options ask for anything the record alone cannot say. When

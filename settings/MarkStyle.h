@@ -43,6 +43,7 @@ struct MarkStyle {
 };
 
 // Each choice's range, as the dialog, the options file and lumo-batch take it.
+inline constexpr double smallestOutlineWidth = 0.5;
 inline constexpr double largestOutlineWidth = 50.0;
 inline constexpr double largestShadowOffset = 100.0;   // either way
 inline constexpr double largestShadowBlur = 100.0;

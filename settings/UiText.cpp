@@ -211,6 +211,7 @@ const UiTextEntry UiText[] = {
     {textTextAboveLogo, "在标志上方", "above the logo"},
     {textTextBelowLogo, "在标志下方", "below the logo"},
     {textLogoAlone, "不显示（只有标志）", "none (the logo alone)"},
+    {textBadColorOf, "%1：\"%2\" 不是 #RRGGBB 形式的颜色", "%1: \"%2\" is not a colour of the form #RRGGBB"},
 };
 
 const int uiTextCount = int(sizeof(UiText) / sizeof(UiText[0]));

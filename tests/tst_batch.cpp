@@ -31,6 +31,7 @@
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(Settings)
+Q_DECLARE_METATYPE(Options)
 
 namespace {
 
@@ -179,6 +180,7 @@ private:
     {
         for (const char* name : {"custom", "unchanged", "chinese", "outOfRange", "fields", "empty", "cut", "longer", "picture", "endless"})
             argument.replace(u'@' + QLatin1String(name), path(QLatin1String(name) + QStringLiteral(".dat")));
+        argument.replace(QStringLiteral("@logo"), path(QStringLiteral("logo.svg")));
         return argument;
     }
 
@@ -210,7 +212,7 @@ private:
     }
 
     static QByteArray expectedOutput(const QString& source, const QString& scratch, const Settings& settings,
-                                     const QString& fontFace)
+                                     const QString& fontFace, const Options& options = {})
     {
         FontState font;
         if (!fontFace.isEmpty())
@@ -219,7 +221,7 @@ private:
         const OutputName name = makeOutputPath(source.toStdString(), storedOutputType(settingsText(settings.outputType)));
         QDir().mkpath(scratch);
         const std::string output = scratch.toStdString() + "/expected";
-        const PictureOutcome outcome = convertPicture(source.toStdString(), output, name.formatName, settings, face, Options{});
+        const PictureOutcome outcome = convertPicture(source.toStdString(), output, name.formatName, settings, face, options);
         return outcome.failed() ? QByteArray() : fileBytes(QString::fromStdString(output));
     }
 
@@ -258,6 +260,9 @@ private slots:
         Settings endless = englishDefaults();
         std::memset(endless.watermarkText, 'x', sizeof endless.watermarkText);
         QVERIFY(saveSettings(endless, path("endless.dat")));
+        QFile logo(path("logo.svg"));
+        QVERIFY(logo.open(QIODevice::WriteOnly));
+        logo.write("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 20 10\"><rect width=\"20\" height=\"10\" fill=\"#00a0ff\"/></svg>");
     }
 
     void optionTakesEffect_data()
@@ -341,6 +346,53 @@ private slots:
         QVERIFY(!output.isEmpty());
         QCOMPARE(output, expectedOutput(source, folder + "/expected", expected, fontFace));
         QVERIFY(output != expectedOutput(source, folder + "/default", englishDefaults(), QString()));
+    }
+
+    void lookOptionTakesEffect_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Options>("expected");
+
+        auto edited = [](auto edit) {
+            Options options;
+            edit(options);
+            return options;
+        };
+        QTest::newRow("outline") << QStringList{"--outline"} << edited([](Options& o) { o.style.outline.on = true; });
+        QTest::newRow("outline colour turns it on") << QStringList{"--outline-color", "#FF0000"}
+            << edited([](Options& o) { o.style.outline = {true, 0xff0000, 6.0}; });
+        QTest::newRow("outline width") << QStringList{"--outline-width=12.5"}
+            << edited([](Options& o) { o.style.outline = {true, 0xffffff, 12.5}; });
+        QTest::newRow("shadow") << QStringList{"--shadow", "--shadow-right", "-10", "--shadow-down", "20",
+                                              "--shadow-blur", "0", "--shadow-opacity", "90", "--shadow-color", "#0000ff"}
+            << edited([](Options& o) { o.style.shadow = {true, 0x0000ff, 90, -10.0, 20.0, 0.0}; });
+        QTest::newRow("box") << QStringList{"--box-color", "#00FF00", "--box-opacity", "30", "--box-padding", "40"}
+            << edited([](Options& o) { o.style.box = {true, 0x00ff00, 30, 40.0}; });
+        QTest::newRow("logo") << QStringList{"--logo", "@logo", "--logo-size", "30", "--logo-opacity", "70",
+                                            "--logo-text", "below"}
+            << edited([&](Options& o) { o.logo = {path("logo.svg"), 30.0, 70, LogoTextSide::Below}; });
+        QTest::newRow("logo alone, the last side wins") << QStringList{"--logo-text", "left", "--logo=@logo", "--logo-text", "NONE"}
+            << edited([&](Options& o) { o.logo = {path("logo.svg"), 15.0, 100, LogoTextSide::None}; });
+    }
+
+    // The look's options reach the picture: the output is what the pipeline
+    // makes of the expected options, and differs from the plain output.
+    void lookOptionTakesEffect()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(Options, expected);
+
+        const QString folder = pictureFolder({"a.png"});
+        const QString source = folder + "/a.png";
+        const BatchResult result = runBatch(withPaths(arguments) << "--quiet" << "--opacity" << "255" << source);
+        QCOMPARE(result.err, QString());
+        QCOMPARE(result.status, 0);
+        Settings settings = englishDefaults();
+        settings.textAlpha = 255;
+        const QByteArray output = fileBytes(folder + "/converted/a.png");
+        QVERIFY(!output.isEmpty());
+        QCOMPARE(output, expectedOutput(source, folder + "/expected", settings, QString(), expected));
+        QVERIFY(output != expectedOutput(source, folder + "/plain", settings, QString()));
     }
 
     void matchesTheWorkersConversionPass_data()
@@ -470,6 +522,18 @@ private slots:
                                                 << "longer.dat is not a settings record: it holds 3121 bytes";
         QTest::newRow("picture for a settings file") << QStringList{"--settings", "@picture", "@dir"} << chinese
                                                      << "picture.dat 不是设置记录";
+        QTest::newRow("outline width") << QStringList{"--outline-width", "60", "@dir"} << english
+                                       << "--outline-width: 60 is outside 0.5 ... 50";
+        QTest::newRow("box colour") << QStringList{"--box-color", "white", "@dir"} << english
+                                    << "--box-color: \"white\" is not a colour";
+        QTest::newRow("shadow opacity") << QStringList{"--shadow-opacity", "101", "@dir"} << english
+                                        << "--shadow-opacity: 101 is outside 0 ... 100";
+        QTest::newRow("logo side") << QStringList{"--logo-text", "sideways", "@dir"} << english
+                                   << "--logo-text: unknown value \"sideways\"; use one of: right, left, above, below, none";
+        QTest::newRow("logo missing") << QStringList{"--logo", "@dir/none.png", "@dir"} << english
+                                      << "The logo @dir/none.png cannot be used: cannot be read: ";
+        QTest::newRow("logo not a picture, Chinese") << QStringList{"--logo", "@custom", "@dir"} << chinese
+                                                     << "无法使用标志图片 ";
         QTest::newRow("settings text without its end") << QStringList{"--settings", "@endless", "@dir"} << english
                                                        << "endless.dat: --text: the text does not end within its 1024 bytes";
     }
@@ -785,7 +849,10 @@ private slots:
                                    "--font-size", "--color", "--opacity", "--placement", "--type", "--settings",
                                    "--overwrite", "--limit", "--recursive", "--output", "--from", "-0",
                                    "--skip-existing", "--dry-run", "--json", "--jobs", "--memory", "--quiet",
-                                   "--no-wait", "--help", "--version"}) {
+                                   "--no-wait", "--help", "--version", "--outline", "--outline-color",
+                                   "--outline-width", "--shadow", "--shadow-color", "--shadow-opacity", "--shadow-right",
+                                   "--shadow-down", "--shadow-blur", "--box", "--box-color", "--box-opacity",
+                                   "--box-padding", "--logo", "--logo-size", "--logo-opacity", "--logo-text"}) {
             const QRegularExpression line(QStringLiteral("^  (\\S.*, )?") + QRegularExpression::escape(QLatin1String(option))
                                               + QStringLiteral("[ ,\n]"),
                                           QRegularExpression::MultilineOption);

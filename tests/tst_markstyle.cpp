@@ -47,13 +47,14 @@ QImage composed(const Settings& settings, const Options& options, const LogoPict
     return destination;
 }
 
-// Bounding box of the pixels where two pictures differ.
-QRect changedArea(const QImage& before, const QImage& after)
+// Bounding box of the pixels that are so.
+template <typename Test>
+QRect areaOf(const QImage& picture, Test is)
 {
     QRect area;
-    for (int y = 0; y < before.height(); ++y) {
-        for (int x = 0; x < before.width(); ++x) {
-            if (before.pixel(x, y) != after.pixel(x, y))
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (is(picture.pixel(x, y)))
                 area |= QRect(x, y, 1, 1);
         }
     }
@@ -117,8 +118,8 @@ class MarkStyleTest : public QObject {
 private slots:
     // Each look changes the pixels where it should and nowhere else: the
     // outline a ring around the glyphs, the shadow the glyphs moved by its
-    // offset, the box the text block with its padding. Measured against the
-    // same mark without the look.
+    // offset, the box the text block with its padding; the picture stays
+    // as it was everywhere else.
     void looksChangeOnlyPixelsNearTheMark_data()
     {
         QTest::addColumn<Look>("look");
@@ -131,44 +132,60 @@ private slots:
     {
         QFETCH(Look, look);
         const Settings settings = blackText("Lumo");
-        const QImage plain = composed(settings, markOptions());
-        const QRect ink = changedArea(composed(blackText(""), markOptions()), plain);
-        QVERIFY(!ink.isEmpty());
-        const Mark mark = buildMark(QStringLiteral("Lumo"), settings, markOptions(), dejaVu(), QSizeF(outputSize));
-        QVERIFY(std::abs(mark.text.lineHeight - lineHeight) < 1);
-        const QRectF block(QPointF((outputSize.width() - mark.size.width()) / 2,
-                                   (outputSize.height() - mark.size.height()) / 2),
-                           mark.size);
-
         Options options = markOptions();
-        QRect expected;
-        QPoint probe;
-        QRgb probeColour = 0;
+        QRgb colour = 0;
         switch (look) {
         case Look::Outline:   // white, 10 % of the line: 3 pixels
             options.style.outline = {true, 0xffffff, 10.0};
-            expected = ink.adjusted(-3, -3, 3, 3);
-            probe = QPoint(ink.left() - 2, ink.top() + ink.height() / 2);   // left of the L's stem
-            probeColour = qRgb(255, 255, 255);
+            colour = qRgb(255, 255, 255);
             break;
-        case Look::Shadow:    // black, opaque, sharp, 20 % right and down: 6 pixels
-            options.style.shadow = {true, 0x000000, 100, 20.0, 20.0, 0.0};
-            expected = ink.translated(6, 6);   // the black text hides the rest
-            probe = QPoint(ink.left() + 6 + 1, ink.bottom() + 4);   // under the L's foot
-            probeColour = qRgb(0, 0, 0);
+        case Look::Shadow:    // blue, opaque, sharp, 20 % right and down: 6 pixels
+            options.style.shadow = {true, 0x0000ff, 100, 20.0, 20.0, 0.0};
+            colour = qRgb(0, 0, 255);
             break;
         case Look::Box:       // white at half opacity, 50 % padding: 15 pixels
             options.style.box = {true, 0xffffff, 50, 50.0};
-            expected = block.adjusted(-15, -15, 15, 15).toAlignedRect();
-            probe = expected.topLeft() + QPoint(2, 2);
-            probeColour = over(qRgb(255, 255, 255), 0.5);
+            colour = over(qRgb(255, 255, 255), 0.5);
             break;
         }
+        const Mark mark = buildMark(QStringLiteral("Lumo"), settings, options, dejaVu(), QSizeF(outputSize));
+        QVERIFY(std::abs(mark.text.lineHeight - lineHeight) < 1);
         const QImage styled = composed(settings, options);
-        const QRect changed = changedArea(plain, styled);
+        const QRect ink = areaOf(styled, [](QRgb pixel) { return qRed(pixel) < 40 && qBlue(pixel) < 40; });
+        QVERIFY(!ink.isEmpty());
+        QRect expected;
+        switch (look) {
+        case Look::Outline:
+            expected = ink.adjusted(-3, -3, 3, 3);
+            break;
+        case Look::Shadow:
+            expected = ink.united(ink.translated(6, 6));
+            break;
+        case Look::Box:
+            expected = QRectF(QPointF((outputSize.width() - mark.size.width()) / 2,
+                                      (outputSize.height() - mark.size.height()) / 2),
+                              mark.size).toAlignedRect();
+            QVERIFY(std::abs(mark.size.height() - 2 * lineHeight) < 2);   // the line and its padding
+            break;
+        }
+        const QRect changed = areaOf(styled, [](QRgb pixel) { return pixel != grey; });
         QVERIFY2(nearlyEqual(changed, expected, 2),
                  qPrintable(describe(changed) + QStringLiteral(" instead of ") + describe(expected)));
-        QVERIFY2(closeTo(styled.pixel(probe), probeColour, 3), qPrintable(QString::number(styled.pixel(probe), 16)));
+        const QRect coloured = areaOf(styled, [colour](QRgb pixel) { return closeTo(pixel, colour, 3); });
+        QVERIFY2(!coloured.isEmpty() && expected.contains(coloured), qPrintable(describe(coloured)));
+    }
+
+    // The same look gives the same pixels whatever the process drew before:
+    // here the record's own text at the very size, in between.
+    void lookIsTheSameAfterOtherText()
+    {
+        Settings settings = blackText("Lumo Watermark");
+        Options options;
+        options.style.outline = {true, 0xff0000, 12.5};
+        const QImage first = composed(settings, options);
+        composed(settings, Options());
+        composed(settings, options);
+        QCOMPARE(composed(settings, options), first);
     }
 
     // A look that is off leaves the mark as it was, whatever its other
@@ -219,11 +236,9 @@ private slots:
         Options options;
         options.logo = {path, 20.0, opacity, LogoTextSide::None};
         const QImage result = composed(settings, options, &logo);
-        QImage background = createBitmap(outputSize.width(), outputSize.height());
-        background.fill(grey);
 
         const QRect red(corner + QPoint(30, 0), QSize(30, 60));
-        const QRect changed = changedArea(background, result);
+        const QRect changed = areaOf(result, [](QRgb pixel) { return pixel != grey; });
         QVERIFY2(nearlyEqual(changed, red, 1), qPrintable(describe(changed)));
         const QRgb expected = over(qRgb(255, 0, 0), opacity / 100.0);
         QVERIFY2(closeTo(result.pixel(red.center()), expected, 2), qPrintable(QString::number(result.pixel(red.center()), 16)));
