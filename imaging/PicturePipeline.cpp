@@ -4,6 +4,7 @@
 #include "imaging/BoxFit.h"
 #include "imaging/ComposeWatermark.h"
 #include "imaging/DeclaredPicture.h"
+#include "imaging/LogoPicture.h"
 #include "imaging/PictureDecoder.h"
 #include "imaging/PictureMetadata.h"
 #include "imaging/PictureText.h"
@@ -39,6 +40,11 @@ ComposedPicture composePicture(const std::string& sourcePath, int pictureNumber,
 {
     ComposedPicture picture;
     picture.outcome.sourcePath = sourcePath;
+    const LogoPicture logo = readChosenLogo(options.logo);
+    if (!logo.ok()) {
+        picture.outcome.failure = logo.failure;
+        return picture;
+    }
     SourceFile file = readSourceFile(sourcePath);
     if (!file.ok()) {
         picture.outcome.failure = file.failure;
@@ -70,11 +76,11 @@ ComposedPicture composePicture(const std::string& sourcePath, int pictureNumber,
 
     if (!keepSource && fillsOutputAsIs(picture.source.size(), plan.keptRegion, geometry)) {
         picture.result = std::move(picture.source);
-        composeWatermarkInPlace(picture.result, drawn, face);
+        composeWatermarkInPlace(picture.result, drawn, face, options, &logo);
         return picture;
     }
     picture.result = createBitmap(geometry.outWidth, geometry.outHeight);
-    composeWatermark(&picture.source, plan.keptRegion, &picture.result, drawn, face);
+    composeWatermark(&picture.source, plan.keptRegion, &picture.result, drawn, face, options, &logo);
     return picture;
 }
 
