@@ -1,7 +1,8 @@
 #include "settings/SettingsFile.h"
 
+#include "settings/WholeFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 bool loadSettings(Settings& settings, std::string_view currentDirectory, const QString& path)
 {
@@ -16,12 +17,5 @@ bool loadSettings(Settings& settings, std::string_view currentDirectory, const Q
 
 bool saveSettings(const Settings& settings, const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(reinterpret_cast<const char*>(&settings), sizeof(Settings)) != qint64(sizeof(Settings))) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writeFileAtomically(path, QByteArray(reinterpret_cast<const char*>(&settings), sizeof(Settings)));
 }
