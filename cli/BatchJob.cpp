@@ -6,8 +6,10 @@
 #include "cli/MemoryBudget.h"
 #include "cli/QuotedName.h"
 #include "imaging/LogoPicture.h"
+#include "settings/Preset.h"
 #include "settings/UiText.h"
 #include "settings/WatermarkText.h"
+#include "settings/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,13 +27,6 @@ namespace {
 QString unknownValue(const QString& label, const QString& value, const QStringList& names)
 {
     return uiText(textUnknownValue).arg(label, value, names.join(QStringLiteral(", ")));
-}
-
-// A record saved by the window under the other language says "Unchanged"
-// in that language; taken literally it would become a file extension.
-bool isUnchangedInEitherLanguage(std::string_view type)
-{
-    return type == lookupTextIn(textUnchanged, true) || type == lookupTextIn(textUnchanged, false);
 }
 
 QString checkOutputType(const QString& label, const Settings& settings)
@@ -96,6 +91,33 @@ QString loadSettingsFile(const QString& file, Settings& settings)
     }
     std::memcpy(&settings, bytes.constData(), sizeof(Settings));
     return checkLoadedSettings(file, settings);
+}
+
+// A preset holds the window's choices, which were limited by its controls,
+// and the options; it is read as strictly as a settings file.
+QString loadPresetFile(const QString& file, BatchJob& job, QString& fontFace)
+{
+    const std::optional<QByteArray> text = readWholeFile(file);
+    if (!text)
+        return uiText(textCannotReadPreset).arg(file);
+    PresetChoices choices{job.settings, fontFace, job.options};
+    const QString error = applyPreset(*text, file, choices);
+    if (error.isEmpty()) {
+        job.settings = choices.settings;
+        fontFace = choices.fontFace;
+        job.options = choices.options;
+    }
+    return error;
+}
+
+void applyChoiceOptions(const BatchOptions& options, Options& chosen)
+{
+    if (options.metadata)
+        chosen.metadata = *options.metadata;
+    if (options.jpegQuality)
+        chosen.jpegQuality = *options.jpegQuality;
+    if (options.chroma)
+        chosen.chroma = *options.chroma;
 }
 
 void applyOptions(const BatchOptions& options, Settings& settings)
@@ -185,11 +207,20 @@ QString prepareBatchJob(const BatchOptions& options, BatchJob& job)
         if (!error.isEmpty())
             return error;
     }
+    QString fontFace;   // the preset's, unless --font names one
+    if (options.presetFile) {
+        const QString error = loadPresetFile(*options.presetFile, job, fontFace);
+        if (!error.isEmpty())
+            return error;
+    }
     applyOptions(options, job.settings);
     // Checked for length when the command line was read.
     if (options.text)
         storeWatermarkText(*options.text, job.settings, job.options);
     applyLookEdits(options.lookEdits, job.options);
+    applyChoiceOptions(options, job.options);
+    if (!options.fontFace.isEmpty())
+        fontFace = options.fontFace;
     const std::string_view type = settingsText(job.settings.outputType);
     job.outputType = {std::string(type), isUnchangedInEitherLanguage(type)};
     job.source = options.source;
@@ -210,7 +241,7 @@ QString prepareBatchJob(const BatchOptions& options, BatchJob& job)
     if (error.isEmpty())
         error = checkOutputFolder(job);
     if (error.isEmpty())
-        error = chooseFont(options.fontFace, job.font);
+        error = chooseFont(fontFace, job.font);
     // Nothing is converted without the logo asked for.
     if (error.isEmpty())
         error = unusableLogo(job.options.logo);

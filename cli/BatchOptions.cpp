@@ -1,6 +1,7 @@
 #include "cli/BatchOptions.h"
 
 #include "cli/QuotedName.h"
+#include "settings/OptionNames.h"
 #include "settings/TextColor.h"
 #include "settings/UiText.h"
 
@@ -125,6 +126,43 @@ QString setListFile(BatchOptions& options, const QString& name, const QString& v
     return {};
 }
 
+QString setPresetFile(BatchOptions& options, const QString& name, const QString& value)
+{
+    if (value.isEmpty())
+        return uiText(textMissingValue).arg(name);
+    options.presetFile = value;
+    return {};
+}
+
+template <typename Value, std::size_t count>
+QString namedChoice(const QString& name, const QString& text, const NamedChoice<Value> (&names)[count],
+                    std::optional<Value>& chosen)
+{
+    chosen = choiceNamed(names, text);
+    if (chosen)
+        return {};
+    return uiText(textUnknownValue).arg(name, text, choiceNames(names).join(QStringLiteral(", ")));
+}
+
+QString setMetadata(BatchOptions& options, const QString& name, const QString& value)
+{
+    return namedChoice(name, value, metadataNames, options.metadata);
+}
+
+QString setSubsampling(BatchOptions& options, const QString& name, const QString& value)
+{
+    return namedChoice(name, value, chromaNames, options.chroma);
+}
+
+QString setQuality(BatchOptions& options, const QString& name, const QString& value)
+{
+    int quality = 0;
+    const QString error = boundedNumber(name, value, lowestJpegQuality, highestJpegQuality, quality);
+    if (error.isEmpty())
+        options.jpegQuality = quality;
+    return error;
+}
+
 struct ValuedOption {
     const char* name;
     QString (*apply)(BatchOptions&, const QString& name, const QString& value);
@@ -138,6 +176,10 @@ const ValuedOption valuedOptions[] = {
     {"--placement", setPlacement},
     {"--type", setType},
     {"--settings", setSettingsFile},
+    {"--preset", setPresetFile},
+    {"--metadata", setMetadata},
+    {"--quality", setQuality},
+    {"--subsampling", setSubsampling},
     {"--jobs", setJobs},
     {"--memory", setMemory},
     {"--limit", setLimit},
@@ -238,14 +280,6 @@ QString combinationError(const BatchOptions& options, bool sourceGiven)
 }
 
 } // namespace
-
-QStringList placementNameList()
-{
-    QStringList names;
-    for (const PlacementName& placement : placementNames)
-        names << QLatin1String(placement.name);
-    return names;
-}
 
 QString rangeError(const QString& label, int value, int minimum, int maximum)
 {

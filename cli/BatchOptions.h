@@ -1,7 +1,9 @@
 #pragma once
 
 #include "cli/MarkLookOptions.h"
+#include "settings/ChoiceNames.h"
 #include "settings/Names.h"
+#include "settings/Options.h"
 #include "settings/Settings.h"
 
 #include <QByteArrayList>
@@ -13,55 +15,20 @@
 #include <optional>
 #include <vector>
 
-// A numeric option and the settings field it sets, with the range the
-// window's controls allow.
-struct NumberOption {
-    const char* name;
-    std::int32_t Settings::*field;
-    int minimum;
-    int maximum;
-};
-
-inline constexpr NumberOption numberOptions[] = {
-    {"--red", &Settings::redAdjust, -50, 50},
-    {"--green", &Settings::greenAdjust, -50, 50},
-    {"--blue", &Settings::blueAdjust, -50, 50},
-    {"--brightness", &Settings::brightnessAdjust, -50, 50},
-    {"--font-size", &Settings::fontSize, 8, 72},
-    {"--opacity", &Settings::textAlpha, 0, 255},
-};
-
-// Each side of --size; the encoders cannot go further anyway.
-inline constexpr int largestSide = 65535;
-
-// The placements by name, as --placement takes them.
-struct PlacementName {
-    Placement code;
-    const char* name;
-};
-
-inline constexpr PlacementName placementNames[] = {
-    {placementTopLeft, "top-left"},
-    {placementCentre, "center"},
-    {placementBottomCentre, "bottom-center"},
-    {placementBottomRight, "bottom-right"},
-};
-inline const QString unchangedTypeName = QStringLiteral("unchanged");
-inline const QStringList outputTypeNames = {unchangedTypeName, "jpg", "gif", "png", "bmp", "tiff"};
-
 struct NumberEdit {
     const NumberOption* option;
     int value;
 };
 
 // What the command line asked for. Settings options are kept apart from
-// the settings themselves because they apply after a --settings file,
-// wherever they stand on the line.
+// the settings themselves because they apply after a --settings file and
+// a --preset file, wherever they stand on the line.
 struct BatchOptions {
     bool help = false;
     bool version = false;
     QByteArray source;                 // as given: a path need not be valid UTF-8
     std::optional<QString> settingsFile;   // none: start from the window's defaults
+    std::optional<QString> presetFile;     // applied after the settings file
     std::vector<NumberEdit> numbers;   // in command-line order, so the last one wins
     std::optional<QSize> size;
     std::optional<QString> text;
@@ -69,6 +36,9 @@ struct BatchOptions {
     std::optional<Placement> alignment;
     std::optional<QString> outputType;        // one of outputTypeNames
     QString fontFace;                  // empty: the fallback faces
+    std::optional<MetadataChoice> metadata;
+    std::optional<int> jpegQuality;
+    std::optional<ChromaSampling> chroma;
     bool overwrite = false;
     bool quiet = false;
     bool noWait = false;               // another batch writing into the folder ends the run
@@ -93,9 +63,6 @@ struct ParsedOptions {
 // arguments[0] is the program; a missing SOURCE is an error unless --help
 // or --version was asked for. Option values are read as UTF-8.
 ParsedOptions parseBatchOptions(const QByteArrayList& arguments);
-
-// The names of placementNames, in its order, for messages that list them.
-QStringList placementNameList();
 
 // Empty when value lies in the option's range; otherwise the message, under label.
 QString rangeError(const QString& label, int value, int minimum, int maximum);

@@ -178,7 +178,8 @@ private:
 
     QString placeholders(QString argument) const
     {
-        for (const char* name : {"custom", "unchanged", "chinese", "outOfRange", "fields", "empty", "cut", "longer", "picture", "endless"})
+        for (const char* name : {"custom", "unchanged", "chinese", "outOfRange", "fields", "empty", "cut", "longer", "picture", "endless",
+                                 "preset", "badPreset"})
             argument.replace(u'@' + QLatin1String(name), path(QLatin1String(name) + QStringLiteral(".dat")));
         argument.replace(QStringLiteral("@logo"), path(QStringLiteral("logo.svg")));
         return argument;
@@ -263,6 +264,8 @@ private slots:
         QFile logo(path("logo.svg"));
         QVERIFY(logo.open(QIODevice::WriteOnly));
         logo.write("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 20 10\"><rect width=\"20\" height=\"10\" fill=\"#00a0ff\"/></svg>");
+        QVERIFY(write("preset", "[window]\ntext = Preset\nred = 30\ntype = jpg\n[output]\njpeg-quality = 70\n"));
+        QVERIFY(write("badPreset", "[window]\ntext = fine\n[output]\nchroma-subsampling = 422\n"));
     }
 
     void optionTakesEffect_data()
@@ -459,6 +462,55 @@ private slots:
         }
     }
 
+    // A preset applies after --settings and before the other options,
+    // wherever they stand; the JPEG options reach the encoder.
+    void presetAndQualityOptions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Settings>("expected");
+        QTest::addColumn<int>("quality");
+        QTest::addColumn<int>("chroma");
+
+        Settings jpeg = englishDefaults();
+        storeSettingsText(jpeg.outputType, "jpg");
+        Settings preset = jpeg;
+        storeSettingsText(preset.watermarkText, "Preset");
+        preset.redAdjust = 30;
+        Settings customThenPreset = customSettings();
+        storeSettingsText(customThenPreset.watermarkText, "Preset");
+        customThenPreset.redAdjust = 30;
+        storeSettingsText(customThenPreset.outputType, "jpg");
+        Settings presetThenRed = preset;
+        presetThenRed.redAdjust = -10;
+        QTest::newRow("quality and subsampling") << QStringList{"--type", "jpg", "--quality", "60", "--subsampling", "420"}
+                                                 << jpeg << 60 << int(ChromaSampling::Half);
+        QTest::newRow("preset") << QStringList{"--preset", "@preset"} << preset << 70 << int(ChromaSampling::Full);
+        QTest::newRow("preset after the settings file") << QStringList{"--preset", "@preset", "--settings", "@custom"}
+                                                        << customThenPreset << 70 << int(ChromaSampling::Full);
+        QTest::newRow("options after the preset") << QStringList{"--quality", "95", "--red=-10", "--preset", "@preset"}
+                                                  << presetThenRed << 95 << int(ChromaSampling::Full);
+    }
+
+    void presetAndQualityOptions()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(Settings, expected);
+        QFETCH(int, quality);
+        QFETCH(int, chroma);
+        Options options;
+        options.jpegQuality = quality;
+        options.chroma = ChromaSampling(chroma);
+
+        const QString folder = pictureFolder({"a.png"});
+        const QString source = folder + "/a.png";
+        const BatchResult result = runBatch(withPaths(arguments) << "--quiet" << source);
+        QCOMPARE(result.err, QString());
+        QCOMPARE(result.status, 0);
+        const QByteArray output = fileBytes(folder + "/converted/a.jpg");
+        QVERIFY(!output.isEmpty());
+        QCOMPARE(output, expectedOutput(source, folder + "/expected", expected, QString(), options));
+    }
+
     void usageErrorsWriteNothing_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -534,6 +586,15 @@ private slots:
                                       << "The logo @dir/none.png cannot be used: cannot be read: ";
         QTest::newRow("logo not a picture, Chinese") << QStringList{"--logo", "@custom", "@dir"} << chinese
                                                      << "无法使用标志图片 ";
+        QTest::newRow("quality") << QStringList{"--quality", "0", "@dir"} << english << "--quality: 0 is outside 1 ... 100";
+        QTest::newRow("subsampling") << QStringList{"--subsampling", "422", "@dir"} << english
+                                     << "--subsampling: unknown value \"422\"; use one of: 444, 420";
+        QTest::newRow("metadata, Chinese") << QStringList{"--metadata", "all", "@dir"} << chinese
+                                           << "--metadata：未知取值 \"all\"，可选：keep, no-location, none";
+        QTest::newRow("preset missing") << QStringList{"--preset", "@dir/none.preset", "@dir"} << english
+                                        << "cannot read the preset file";
+        QTest::newRow("preset value") << QStringList{"--preset", "@badPreset", "@dir"} << english
+                                      << "badPreset.dat: [output] chroma-subsampling: \"422\" is not valid; use 444, 420";
         QTest::newRow("settings text without its end") << QStringList{"--settings", "@endless", "@dir"} << english
                                                        << "endless.dat: --text: the text does not end within its 1024 bytes";
     }
@@ -847,6 +908,7 @@ private slots:
         QCOMPARE(result.status, 0);
         for (const char* option : {"--size", "--red", "--green", "--blue", "--brightness", "--text", "--font",
                                    "--font-size", "--color", "--opacity", "--placement", "--type", "--settings",
+                                   "--preset", "--metadata", "--quality", "--subsampling",
                                    "--overwrite", "--limit", "--recursive", "--output", "--from", "-0",
                                    "--skip-existing", "--dry-run", "--json", "--jobs", "--memory", "--quiet",
                                    "--no-wait", "--help", "--version", "--outline", "--outline-color",
