@@ -1,5 +1,6 @@
 #include "app/Commands.h"
 
+#include "app/AdvancedDialog.h"
 #include "app/Controls.h"
 #include "app/DefaultSettings.h"
 #include "app/DialogTemplate.h"
@@ -200,6 +201,7 @@ void connectCommands(QWidget& dialog)
         refreshControls(dialog);  // also asks for the preview
     });
     onCommand<QPushButton>(dialog, idLanguage, &QPushButton::clicked, [&dialog] { switchLanguage(dialog); });
+    onCommand<QPushButton>(dialog, idAdvanced, &QPushButton::clicked, [&dialog] { openAdvancedDialog(dialog); });
 }
 
 void useDroppedSource(QWidget& dialog, const QString& path)

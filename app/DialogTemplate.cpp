@@ -55,6 +55,22 @@ const ControlTemplate controls[] = {
     {idLanguage, PushButton, textOtherLanguage, {65, 1, 50, 14}},
 };
 
+// Controls added since, in free space of the template, after its controls
+// in tab order.
+const ControlTemplate addedControls[] = {
+    {idAdvanced, PushButton, textAdvanced, {120, 1, 62, 14}},
+};
+
+// The template's controls, then the added ones.
+template <typename Visit>
+void forEachControl(Visit visit)
+{
+    for (const ControlTemplate& entry : controls)
+        visit(entry);
+    for (const ControlTemplate& entry : addedControls)
+        visit(entry);
+}
+
 QLineEdit* makeLineEdit(QWidget& dialog, ControlKind kind)
 {
     auto* edit = new QLineEdit(&dialog);
@@ -118,25 +134,30 @@ std::span<const ControlTemplate> dialogTemplate()
     return controls;
 }
 
+std::span<const ControlTemplate> addedControlTemplate()
+{
+    return addedControls;
+}
+
 void buildDialogControls(QWidget& dialog)
 {
-    for (const ControlTemplate& entry : controls) {
+    forEachControl([&dialog](const ControlTemplate& entry) {
         QWidget* widget = makeControl(dialog, entry.kind);
         widget->setObjectName(QString::number(entry.id));
         widget->setGeometry(QRect(entry.units.topLeft() * pixelsPerDialogUnit,
                                   entry.units.size() * pixelsPerDialogUnit));
         if (entry.kind == GroupBox)
             widget->lower();
-    }
+    });
     relabelControls(dialog);
 }
 
 void relabelControls(QWidget& dialog)
 {
-    for (const ControlTemplate& entry : controls) {
+    forEachControl([&dialog](const ControlTemplate& entry) {
         if (entry.label)
             setControlText(findControl(dialog, entry.id), uiText(*entry.label));
-    }
+    });
 }
 
 QWidget* findControl(const QWidget& dialog, ControlId id)

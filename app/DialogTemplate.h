@@ -38,14 +38,18 @@ inline constexpr int pixelsPerDialogUnit = 2;
 inline constexpr int clientWidth = 800;
 inline constexpr int clientHeight = 576;
 
-// Every control of the main window in tab order.
+// The main window's template: its 36 controls in tab order.
 std::span<const ControlTemplate> dialogTemplate();
 
-// Creates the controls as children of dialog, in tab order, each named by its
-// id, labelled in the current language.
+// Controls added to the window since, placed where the template leaves
+// room, after the template's controls in tab order.
+std::span<const ControlTemplate> addedControlTemplate();
+
+// Creates the template's controls and then the added ones as children of
+// dialog, in tab order, each named by its id, labelled in the current language.
 void buildDialogControls(QWidget& dialog);
 
-// Gives every labelled control its text in the current language.
+// Gives every labelled control, template's and added, its text in the current language.
 void relabelControls(QWidget& dialog);
 
 // The control with that id; null when there is none of that type.

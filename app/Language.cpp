@@ -1,5 +1,6 @@
 #include "app/Language.h"
 
+#include "app/AdvancedDialog.h"
 #include "app/Controls.h"
 #include "app/DefaultSettings.h"
 #include "app/DialogTemplate.h"
@@ -28,6 +29,7 @@ void switchLanguage(QWidget& dialog)
 {
     uiEnglish.store(uiEnglish.load() ? 0 : 1);
     relabelControls(dialog);
+    rebuildAdvancedDialog(dialog);
     dialog.setWindowTitle(uiText(textProgramName));
     applyDefaultSettings();
     initControls(dialog);

@@ -11,6 +11,7 @@
 #include "app/WorkingFolder.h"
 #include "job/JobControl.h"
 #include "job/JobWorker.h"
+#include "settings/OptionsFile.h"
 #include "settings/SettingsFile.h"
 #include "settings/SharedSettings.h"
 #include "settings/UiText.h"
@@ -75,6 +76,7 @@ MainDialog::MainDialog() : host_(*this)
     chooseStartLanguage(*this);
     const std::string currentDirectory = currentDirectoryText();
     updateSettings([&](Settings& settings) { loadSettings(settings, currentDirectory); });
+    updateOptions([](Options& options) { options = loadOptions(); });
     centreWindow(*this);
     initControls(*this);
     armFirstPass(jobControl());
@@ -101,6 +103,7 @@ void MainDialog::shutDown()
         return;
     shutDown_ = true;
     saveSettings(settingsSnapshot());
+    saveOptions(optionsSnapshot());
     host_.closeDown();
     worker_.reset();
 }

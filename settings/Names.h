@@ -198,6 +198,26 @@ enum TextId : int {
     textTextBelowLogo = 185,
     textLogoAlone = 186,
     textBadColorOf = 187,
+    textAdvanced = 188,
+    textAdvancedTitle = 189,
+    textMetadataGroup = 190,
+    textMetadataKeep = 191,
+    textMetadataNoLocation = 192,
+    textMetadataNone = 193,
+    textNoMetadataInGifBmp = 194,
+    textJpegGroup = 195,
+    textJpegQuality = 196,
+    textChromaLabel = 197,
+    textChromaFull = 198,
+    textChromaHalf = 199,
+    textPresetsGroup = 200,
+    textSavePreset = 201,
+    textLoadPreset = 202,
+    textPresetFiles = 203,
+    textCannotSavePreset = 204,
+    textCannotReadPreset = 205,
+    textBadPresetValue = 206,
+    textClose = 207,
 };
 
 // The main window's controls; each control's object name is its number.
@@ -238,6 +258,7 @@ enum ControlId : int {
     idBrightnessLabel = 1046,
     idWidthLabel = 1047,
     idHeightLabel = 1048,
+    idAdvanced = 1049,          // added after the template's controls
 };
 
 // Where the watermark text stands, as the settings record keeps it.
