@@ -14,10 +14,10 @@ struct WatermarkFace;
 // output is composed straight at the size it takes in the box, from the
 // source kept in cache, with the text laid out as on the output and shrunk
 // with it. Nothing is written; what is saved is always composed at full size
-// (see convertPicture). Options are taken as a conversion takes them; none
-// of the encoders' options changes what the box shows. The window previews
-// the first picture of its list, so the text's {counter} shows
-// pictureNumber 1.
+// (see convertPicture). Options are taken as a conversion takes them: the
+// mark's size and place show as on the output; none of the encoders'
+// options changes what the box shows. The window previews the first
+// picture of its list, so the text's {counter} shows pictureNumber 1.
 RenderedPicture previewPicture(const std::string& sourcePath, const Settings& settings, const WatermarkFace& face,
                                const Options& options, QSize previewBox, PreviewSourceCache& cache,
                                int pictureNumber = 1);

@@ -2,10 +2,13 @@
 
 #include "imaging/Bitmap.h"
 #include "imaging/ComposeWatermark.h"
+#include "imaging/PicturePipeline.h"
+#include "imaging/PictureProcess.h"
 #include "imaging/WatermarkFace.h"
 #include "settings/Names.h"
 
 #include <QFontMetricsF>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -28,6 +31,15 @@ QImage markOnly(QSize size, const Settings& settings, const Options& options)
 {
     QImage picture = createBitmap(size.width(), size.height());
     composeWatermark(nullptr, QRectF(), &picture, settings, {QStringLiteral("DejaVu Sans"), true}, options);
+    return picture;
+}
+
+// The mark over a transparent picture of pictureSize that shows an output of outputSize.
+QImage markShrunk(QSize pictureSize, QSize outputSize, const Settings& settings, const Options& options)
+{
+    QImage picture = createBitmap(pictureSize.width(), pictureSize.height());
+    composeWatermarkScaled(nullptr, QRectF(), &picture, outputSize, settings, {QStringLiteral("DejaVu Sans"), true},
+                           options);
     return picture;
 }
 
@@ -92,6 +104,37 @@ class MarkPlacementTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { preparePictureProcess(); }
+
+    // A conversion draws the mark the options ask for: a white picture
+    // converted with the top-right place has its text only there.
+    void conversionTakesTheOptions()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("white.png"));
+        const QString output = dir.filePath(QStringLiteral("out.png"));
+        QImage white(600, 400, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        QVERIFY(white.save(source));
+        Settings settings = markSettings(solidText, placementBottomRight);
+        settings.sameAsSource = 1;
+        Options options = relativeSize(10);
+        options.place = MarkPlace::TopRight;
+        const PictureOutcome outcome = convertPicture(source.toStdString(), output.toStdString(), "png", settings,
+                                                      {QStringLiteral("DejaVu Sans"), true}, options);
+        QVERIFY(!outcome.failed());
+        const QImage result(output);
+        QRect dark;
+        for (int y = 0; y < result.height(); ++y) {
+            for (int x = 0; x < result.width(); ++x) {
+                if (qGray(result.pixel(x, y)) < 128)
+                    dark |= QRect(x, y, 1, 1);
+            }
+        }
+        QVERIFY(!dark.isEmpty());
+        QVERIFY(dark.right() >= 590 && dark.top() <= 10 && dark.bottom() < 200 && dark.left() > 300);
+    }
+
     // The same percentage gives text of the same share of the shorter side,
     // whatever the picture's size and orientation.
     void relativeSizeIsAShareOfTheShorterSide_data()
@@ -299,6 +342,41 @@ private slots:
                 QVERIFY2(!inkBox(part).isEmpty(), qPrintable(QStringLiteral("no mark in %1,%2").arg(x).arg(y)));
             }
         }
+    }
+
+    // The preview composes at the box's size: the mark shows where, how
+    // large and how turned the output has it, a fifth of its size.
+    void previewShowsTheMarkShrunk_data()
+    {
+        QTest::addColumn<int>("place");
+        QTest::addColumn<double>("margin");
+        QTest::addColumn<double>("degrees");
+        QTest::addColumn<bool>("tile");
+        QTest::newRow("right, margins") << int(MarkPlace::Right) << 4.0 << 0.0 << false;
+        QTest::newRow("top, turned") << int(MarkPlace::Top) << 2.0 << -30.0 << false;
+        QTest::newRow("tiles") << int(MarkPlace::Record) << 0.0 << 0.0 << true;
+    }
+
+    void previewShowsTheMarkShrunk()
+    {
+        QFETCH(int, place);
+        QFETCH(double, margin);
+        QFETCH(double, degrees);
+        QFETCH(bool, tile);
+        Options options = relativeSize(6);
+        options.place = MarkPlace(place);
+        options.marginX = options.marginY = margin;
+        options.rotation = degrees;
+        options.tile = tile;
+        const Settings settings = markSettings(solidText);
+        const QSize output(2000, 1500);
+        const QRect full = inkBox(markOnly(output, settings, options));
+        const QImage shrunk = markShrunk(output / 5, output, settings, options);
+        const QRect box = inkBox(shrunk);
+        QVERIFY(std::abs(box.left() - full.left() / 5.0) <= 2 && std::abs(box.right() - full.right() / 5.0) <= 2);
+        QVERIFY(std::abs(box.top() - full.top() / 5.0) <= 2 && std::abs(box.bottom() - full.bottom() / 5.0) <= 2);
+        if (tile)
+            QCOMPARE(inkedRuns(shrunk, Qt::Vertical), inkedRuns(markOnly(output, settings, options), Qt::Vertical));
     }
 
     // With a relative size, lines break between words only; a word wider
