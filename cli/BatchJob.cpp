@@ -139,6 +139,28 @@ void applyOptions(const BatchOptions& options, Settings& settings)
     }
 }
 
+// After --placement, so that --position, which names every cell, wins.
+void applyMarkEdits(const BatchOptions& batch, Settings& settings, Options& options)
+{
+    const MarkEdits& mark = batch.mark;
+    if (mark.textHeight)
+        options.textHeight = *mark.textHeight;
+    if (mark.position)
+        applyMarkPosition(*mark.position, settings, options);
+    else if (batch.alignment)
+        options.place = MarkPlace::Record;
+    if (mark.marginX)
+        options.marginX = *mark.marginX;
+    if (mark.marginY)
+        options.marginY = *mark.marginY;
+    if (mark.rotation)
+        options.rotation = *mark.rotation;
+    if (batch.tile)
+        options.tile = true;
+    if (mark.tileSpacing)
+        options.tileSpacing = *mark.tileSpacing;
+}
+
 // The source stays in the job, not in the record: the record's field holds
 // 1023 bytes, a limit of the window's source field that a command line lacks.
 QString checkSource(const QByteArray& source)
@@ -221,6 +243,7 @@ QString prepareBatchJob(const BatchOptions& options, BatchJob& job)
     applyChoiceOptions(options, job.options);
     if (!options.fontFace.isEmpty())
         fontFace = options.fontFace;
+    applyMarkEdits(options, job.settings, job.options);
     const std::string_view type = settingsText(job.settings.outputType);
     job.outputType = {std::string(type), isUnchangedInEitherLanguage(type)};
     job.source = options.source;

@@ -33,6 +33,54 @@ QString choice(const QString& name, const QString& text, const QStringList& name
     return index >= 0 ? QString() : uiText(textUnknownValue).arg(name, text, names.join(QStringLiteral(", ")));
 }
 
+// A number with at most one decimal that matters, within minimum ... maximum.
+QString decimal(const QString& name, const QString& text, double minimum, double maximum, double& value)
+{
+    const std::optional<double> read = readTenths(text);
+    if (!read)
+        return uiText(textNotADecimal).arg(name, text);
+    if (*read < minimum || *read > maximum)
+        return uiText(textOutOfRange).arg(name, tenthsText(*read), tenthsText(minimum), tenthsText(maximum));
+    value = *read;
+    return {};
+}
+
+template <std::optional<double> MarkEdits::*field, double minimum, double maximum>
+QString setDecimal(BatchOptions& options, const QString& name, const QString& value)
+{
+    double number = 0;
+    const QString error = decimal(name, value, minimum, maximum, number);
+    if (error.isEmpty())
+        options.mark.*field = number;
+    return error;
+}
+
+QString setPosition(BatchOptions& options, const QString& name, const QString& value)
+{
+    options.mark.position = markPositionNamed(value);
+    if (options.mark.position == nullptr)
+        return uiText(textUnknownValue).arg(name, value, markPositionNames().join(QStringLiteral(", ")));
+    return {};
+}
+
+// One margin for both directions, or the horizontal and the vertical one.
+QString setMargin(BatchOptions& options, const QString& name, const QString& value)
+{
+    const QStringList parts = value.split(u',');
+    if (parts.size() > 2)
+        return uiText(textNotADecimal).arg(name, value);
+    double across = 0;
+    double down = 0;
+    QString error = decimal(name, parts.first(), 0, highestMargin, across);
+    if (error.isEmpty())
+        error = decimal(name, parts.last(), 0, highestMargin, down);
+    if (error.isEmpty()) {
+        options.mark.marginX = across;
+        options.mark.marginY = down;
+    }
+    return error;
+}
+
 QString setSize(BatchOptions& options, const QString&, const QString& value)
 {
     static const QRegularExpression pattern(QStringLiteral("^(\\d{1,9})[xX×](\\d{1,9})$"));
@@ -174,6 +222,11 @@ const ValuedOption valuedOptions[] = {
     {"--font", setFont},
     {"--color", setColor},
     {"--placement", setPlacement},
+    {"--text-height", setDecimal<&MarkEdits::textHeight, lowestTextHeight, highestTextHeight>},
+    {"--position", setPosition},
+    {"--margin", setMargin},
+    {"--rotate", setDecimal<&MarkEdits::rotation, -highestRotation, highestRotation>},
+    {"--tile-spacing", setDecimal<&MarkEdits::tileSpacing, 0.0, highestTileSpacing>},
     {"--type", setType},
     {"--settings", setSettingsFile},
     {"--preset", setPresetFile},
@@ -196,6 +249,7 @@ const FlagOption flagOptions[] = {
     {"--help", &BatchOptions::help},
     {"--version", &BatchOptions::version},
     {"--overwrite", &BatchOptions::overwrite},
+    {"--tile", &BatchOptions::tile},
     {"--quiet", &BatchOptions::quiet},
     {"--no-wait", &BatchOptions::noWait},
     {"--recursive", &BatchOptions::recursive},

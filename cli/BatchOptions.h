@@ -2,6 +2,7 @@
 
 #include "cli/MarkLookOptions.h"
 #include "settings/ChoiceNames.h"
+#include "settings/MarkOptions.h"
 #include "settings/Names.h"
 #include "settings/Options.h"
 #include "settings/Settings.h"
@@ -18,6 +19,17 @@
 struct NumberEdit {
     const NumberOption* option;
     int value;
+};
+
+// The watermark's size and place as the command line set them; none: as
+// the options have them.
+struct MarkEdits {
+    std::optional<double> textHeight;
+    const MarkPosition* position = nullptr;
+    std::optional<double> marginX;
+    std::optional<double> marginY;
+    std::optional<double> rotation;
+    std::optional<double> tileSpacing;
 };
 
 // What the command line asked for. Settings options are kept apart from
@@ -39,6 +51,8 @@ struct BatchOptions {
     std::optional<MetadataChoice> metadata;
     std::optional<int> jpegQuality;
     std::optional<ChromaSampling> chroma;
+    MarkEdits mark;
+    bool tile = false;                 // the mark repeated over the whole picture
     bool overwrite = false;
     bool quiet = false;
     bool noWait = false;               // another batch writing into the folder ends the run

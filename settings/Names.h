@@ -218,6 +218,19 @@ enum TextId : int {
     textCannotReadPreset = 205,
     textBadPresetValue = 206,
     textClose = 207,
+    textNotADecimal = 208,
+    textMarkPlaceGroup = 209,
+    textRelativeSize = 210,
+    textOfShorterSide = 211,
+    textMarkPlace = 212,
+    textTopCentre = 213,
+    textLeftMiddle = 214,
+    textRightMiddle = 215,
+    textMarginAcross = 216,
+    textMarginDown = 217,
+    textRotation = 218,
+    textTile = 219,
+    textTileSpacing = 220,
 };
 
 // The main window's controls; each control's object name is its number.

@@ -232,6 +232,20 @@ const UiTextEntry UiText[] = {
     {textCannotReadPreset, "无法读取预设文件 %1。", "cannot read the preset file %1"},
     {textBadPresetValue, "%1：\"%2\" 无效；可用：%3", "%1: \"%2\" is not valid; use %3"},
     {textClose, "关闭", "Close"},
+    // The watermark's size and place: lumo-batch's decimals and the advanced dialog's group.
+    {textNotADecimal, "%1：\"%2\" 不是数字", "%1: \"%2\" is not a number"},
+    {textMarkPlaceGroup, "大小与位置", "Size and place"},
+    {textRelativeSize, "文字高度相对图片", "Text height relative to the picture"},
+    {textOfShorterSide, "（占较短边）", "of the shorter side"},
+    {textMarkPlace, "位置", "Place"},
+    {textTopCentre, "正上方", "Top Center"},
+    {textLeftMiddle, "左边中间", "Middle Left"},
+    {textRightMiddle, "右边中间", "Middle Right"},
+    {textMarginAcross, "水平边距", "Horizontal margin"},
+    {textMarginDown, "垂直边距", "Vertical margin"},
+    {textRotation, "旋转", "Rotation"},
+    {textTile, "平铺整张图片", "Tile over the picture"},
+    {textTileSpacing, "间距（占水印大小）", "spacing (of the mark's size)"},
 };
 
 const int uiTextCount = int(sizeof(UiText) / sizeof(UiText[0]));

@@ -6,6 +6,7 @@
 #include "job/JobControl.h"
 #include "job/JobWorker.h"
 #include "job/OutputNaming.h"
+#include "settings/Names.h"
 #include "settings/Settings.h"
 #include "settings/SettingsFile.h"
 #include "settings/SharedSettings.h"
@@ -356,6 +357,14 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<Options>("expected");
 
+    // The watermark's size and place reach the picture as the options the
+    // window keeps would: the output is what the pipeline makes of them.
+    void markOptionTakesEffect_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Settings>("settings");
+        QTest::addColumn<Options>("options");
+        const Settings defaults = englishDefaults();
         auto edited = [](auto edit) {
             Options options;
             edit(options);
@@ -396,6 +405,44 @@ private slots:
         QVERIFY(!output.isEmpty());
         QCOMPARE(output, expectedOutput(source, folder + "/expected", settings, QString(), expected));
         QVERIFY(output != expectedOutput(source, folder + "/plain", settings, QString()));
+        Settings bottom = defaults;
+        bottom.alignment = placementBottomCentre;
+        QTest::newRow("position of the options") << QStringList{"--position", "top-right"} << defaults
+                                                 << edited([](Options& o) { o.place = MarkPlace::TopRight; });
+        QTest::newRow("position of the record") << QStringList{"--position", "Bottom"} << bottom << Options{};
+        QTest::newRow("text height") << QStringList{"--text-height", "7.5"} << defaults
+                                     << edited([](Options& o) { o.textHeight = 7.5; });
+        QTest::newRow("margins") << QStringList{"--margin", "3,4.5", "--position", "left"} << defaults
+                                 << edited([](Options& o) { o.place = MarkPlace::Left, o.marginX = 3, o.marginY = 4.5; });
+        QTest::newRow("one margin for both") << QStringList{"--margin=2"} << defaults
+                                             << edited([](Options& o) { o.marginX = o.marginY = 2; });
+        QTest::newRow("rotation") << QStringList{"--rotate", "-30", "--text-height", "5"} << defaults
+                                  << edited([](Options& o) { o.rotation = -30, o.textHeight = 5; });
+        QTest::newRow("tiles") << QStringList{"--tile", "--tile-spacing", "80", "--rotate", "-45"} << defaults
+                               << edited([](Options& o) { o.tile = true, o.tileSpacing = 80, o.rotation = -45; });
+        QTest::newRow("position wins over placement") << QStringList{"--position", "top", "--placement", "center"}
+                                                      << [] {
+                                                             Settings s = englishDefaults();
+                                                             s.alignment = placementCentre;
+                                                             return s;
+                                                         }()
+                                                      << edited([](Options& o) { o.place = MarkPlace::Top; });
+    }
+
+    void markOptionTakesEffect()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(Settings, settings);
+        QFETCH(Options, options);
+        const QString folder = pictureFolder({"a.png"});
+        const QString source = folder + "/a.png";
+        const BatchResult result = runBatch(QStringList(arguments) << "--quiet" << source);
+        QCOMPARE(result.err, QString());
+        QCOMPARE(result.status, 0);
+        const QByteArray output = fileBytes(folder + "/converted/a.png");
+        QVERIFY(!output.isEmpty());
+        QCOMPARE(output, expectedOutput(source, folder + "/expected", settings, QString(), options));
+        QVERIFY(output != expectedOutput(source, folder + "/default", englishDefaults(), QString()));
     }
 
     void matchesTheWorkersConversionPass_data()
@@ -554,6 +601,22 @@ private slots:
                                 << "--color: \"#12345\" is not a colour";
         QTest::newRow("placement") << QStringList{"--placement", "top-right", "@dir"} << english
                                    << "--placement: unknown value \"top-right\"; use one of: top-left, center";
+        QTest::newRow("text height below") << QStringList{"--text-height", "0.4", "@dir"} << english
+                                           << "--text-height: 0.4 is outside 0.5 ... 50";
+        QTest::newRow("text height not a number") << QStringList{"--text-height", "big", "@dir"} << english
+                                                  << "--text-height: \"big\" is not a number";
+        QTest::newRow("position") << QStringList{"--position", "middle", "@dir"} << english
+                                  << "--position: unknown value \"middle\"; use one of: top-left, top, top-right, left";
+        QTest::newRow("three margins") << QStringList{"--margin", "1,2,3", "@dir"} << english
+                                       << "--margin: \"1,2,3\" is not a number";
+        QTest::newRow("margin above, Chinese") << QStringList{"--margin", "1,60", "@dir"} << chinese
+                                               << "--margin：60 超出范围 0 … 50";
+        QTest::newRow("rotation") << QStringList{"--rotate", "181", "@dir"} << english
+                                  << "--rotate: 181 is outside -180 ... 180";
+        QTest::newRow("rotation not finite") << QStringList{"--rotate", "nan", "@dir"} << english
+                                             << "--rotate: \"nan\" is not a number";
+        QTest::newRow("tile spacing") << QStringList{"--tile-spacing", "-1", "@dir"} << english
+                                      << "--tile-spacing: -1 is outside 0 ... 500";
         QTest::newRow("type") << QStringList{"--type", "jpeg", "@dir"} << english
                               << "--type: unknown value \"jpeg\"";
         QTest::newRow("text too long") << QStringList{"--text", QString(1024, u'x'), "@dir"} << english
@@ -907,7 +970,8 @@ private slots:
         const BatchResult result = runBatch({"--help"}, language);
         QCOMPARE(result.status, 0);
         for (const char* option : {"--size", "--red", "--green", "--blue", "--brightness", "--text", "--font",
-                                   "--font-size", "--color", "--opacity", "--placement", "--type", "--settings",
+                                   "--font-size", "--color", "--opacity", "--placement", "--position", "--text-height",
+                                   "--margin", "--rotate", "--tile", "--tile-spacing", "--type", "--settings",
                                    "--preset", "--metadata", "--quality", "--subsampling",
                                    "--overwrite", "--limit", "--recursive", "--output", "--from", "-0",
                                    "--skip-existing", "--dry-run", "--json", "--jobs", "--memory", "--quiet",
