@@ -357,14 +357,6 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<Options>("expected");
 
-    // The watermark's size and place reach the picture as the options the
-    // window keeps would: the output is what the pipeline makes of them.
-    void markOptionTakesEffect_data()
-    {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<Settings>("settings");
-        QTest::addColumn<Options>("options");
-        const Settings defaults = englishDefaults();
         auto edited = [](auto edit) {
             Options options;
             edit(options);
@@ -405,6 +397,21 @@ private slots:
         QVERIFY(!output.isEmpty());
         QCOMPARE(output, expectedOutput(source, folder + "/expected", settings, QString(), expected));
         QVERIFY(output != expectedOutput(source, folder + "/plain", settings, QString()));
+    }
+
+    // The watermark's size and place reach the picture as the options the
+    // window keeps would: the output is what the pipeline makes of them.
+    void markOptionTakesEffect_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Settings>("settings");
+        QTest::addColumn<Options>("options");
+        const Settings defaults = englishDefaults();
+        auto edited = [](auto edit) {
+            Options options;
+            edit(options);
+            return options;
+        };
         Settings bottom = defaults;
         bottom.alignment = placementBottomCentre;
         QTest::newRow("position of the options") << QStringList{"--position", "top-right"} << defaults
