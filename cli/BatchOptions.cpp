@@ -1,6 +1,7 @@
 #include "cli/BatchOptions.h"
 
 #include "cli/QuotedName.h"
+#include "settings/ColorText.h"
 #include "settings/OptionNames.h"
 #include "settings/TextColor.h"
 #include "settings/UiText.h"
@@ -112,10 +113,10 @@ QString setFont(BatchOptions& options, const QString&, const QString& value)
 
 QString setColor(BatchOptions& options, const QString&, const QString& value)
 {
-    static const QRegularExpression pattern(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
-    if (!pattern.match(value).hasMatch())
+    const std::optional<std::uint32_t> rgb = rgbFromHexText(value);
+    if (!rgb)
         return uiText(textBadColor).arg(value);
-    options.textColor = textColorFromRgb(value.mid(1).toUInt(nullptr, 16));
+    options.textColor = textColorFromRgb(*rgb);
     return {};
 }
 

@@ -1,8 +1,8 @@
 #include "cli/MarkLookOptions.h"
 
+#include "settings/ColorText.h"
 #include "settings/UiText.h"
 
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -41,10 +41,10 @@ QString opacity(const QString& name, const QString& value, int& field, bool* loo
 
 QString colour(const QString& name, const QString& value, std::uint32_t& field, bool* look)
 {
-    static const QRegularExpression pattern(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
-    if (!pattern.match(value).hasMatch())
+    const std::optional<std::uint32_t> rgb = rgbFromHexText(value);
+    if (!rgb)
         return uiText(textBadColorOf).arg(name, value);
-    field = value.mid(1).toUInt(nullptr, 16);
+    field = *rgb;
     turnOn(look);
     return {};
 }

@@ -19,8 +19,8 @@ struct InvalidOption {
 };
 
 // Each option is one key of a group: [output] holds what the encoders are
-// told (metadata, jpeg-quality, chroma-subsampling); options of other
-// concerns get groups of their own. Reads the keys that ini holds over
+// told, [mark] the watermark's lines, size and place, [style] its outline,
+// shadow and box, [logo] the picture drawn with it. Reads the keys that ini holds over
 // options; a value that is not valid for its key leaves that option as it
 // was and is returned.
 std::vector<InvalidOption> readOptionKeys(const IniText& ini, Options& options);

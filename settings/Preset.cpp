@@ -1,6 +1,7 @@
 #include "settings/Preset.h"
 
 #include "settings/ChoiceNames.h"
+#include "settings/ColorText.h"
 #include "settings/IniText.h"
 #include "settings/OptionNames.h"
 #include "settings/OptionsFile.h"
@@ -61,16 +62,15 @@ QString writeFont(const PresetChoices& choices)
 
 bool readColor(PresetChoices& choices, const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
-    if (!pattern.match(text.trimmed()).hasMatch())
-        return false;
-    choices.settings.textColor = textColorFromRgb(text.trimmed().mid(1).toUInt(nullptr, 16));
-    return true;
+    const std::optional<std::uint32_t> rgb = rgbFromHexText(text);
+    if (rgb)
+        choices.settings.textColor = textColorFromRgb(*rgb);
+    return rgb.has_value();
 }
 
 QString writeColor(const PresetChoices& choices)
 {
-    return u'#' + QStringLiteral("%1").arg(rgbFromTextColor(choices.settings.textColor) & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper();
+    return hexTextOfRgb(rgbFromTextColor(choices.settings.textColor));
 }
 
 QString colorProblem(const QString& where, const QString& value)

@@ -1,3 +1,4 @@
+#include "EveryOption.h"
 #include "settings/IniText.h"
 #include "settings/OptionsFile.h"
 
@@ -81,6 +82,53 @@ private slots:
         QCOMPARE(loadOptions(path()), expected);
     }
 
+    // The watermark's keys: each read over the defaults, and a value out of
+    // its range leaving its option alone.
+    void readsTheMarkKeys_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<Options>("expected");
+        Options sized;
+        sized.textHeight = 2.5;
+        sized.place = MarkPlace::Left;
+        sized.rotation = -45;
+        sized.tile = true;
+        QTest::newRow("size and place") << QByteArray("[mark]\ntext-height = 2.54\nplace = LEFT\nrotation = -45\ntile = Yes\n")
+                                        << sized;
+        QTest::newRow("relative size off") << QByteArray("[mark]\ntext-height = 0\n") << Options();
+        QTest::newRow("out of range and unknown") << QByteArray("[mark]\ntext-height = 0.4\nplace = bottom\nrotation = 181\n"
+                                                            "tile = 1\nmargin-x = -1\n")
+                                                  << Options();
+        Options styled;
+        styled.style.outline = {true, 0xABCDEF, 6};
+        styled.style.box.opacity = 0;
+        styled.logo.textSide = LogoTextSide::None;
+        styled.logo.path = QStringLiteral(" my logo.svg");
+        QTest::newRow("style and logo")
+            << QByteArray("[style]\noutline = yes\noutline-color = #abcdef\nbox-opacity = 0\nshadow-color = red\n"
+                          "[logo]\ntext-side = none\nfile = \" my logo.svg\"\nsize = 0.5\n")
+            << styled;
+        Options lines;
+        lines.textLines = QStringLiteral("one\ntwo");
+        QTest::newRow("lines") << QByteArray("[mark]\nlines = one\\ntwo\n") << lines;
+    }
+
+    void readsTheMarkKeys()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(Options, expected);
+        QVERIFY(writeBytes(path(), text));
+        QCOMPARE(loadOptions(path()), expected);
+    }
+
+    // Every option, changed from its default, comes back from the file.
+    void everyOptionRoundTrips()
+    {
+        const Options chosen = everyOptionChanged(QStringLiteral("/logos/mark.svg"));
+        QVERIFY(saveOptions(chosen, path()));
+        QCOMPARE(loadOptions(path()), chosen);
+    }
+
     // The file after a rewrite holds every line it held that is not an
     // option's, and the options read back as written.
     void rewriteKeepsOtherLines_data()
@@ -89,8 +137,8 @@ private slots:
         QTest::addColumn<QByteArrayList>("kept");
         QTest::newRow("missing") << QByteArray() << QByteArrayList{};
         QTest::newRow("unknown keys, groups and comments")
-            << QByteArray("# written by hand\n[output]\nfuture-key = 1\njpeg-quality = 50\n\n[logo]\nfile = a b.png\n")
-            << QByteArrayList{"# written by hand", "future-key = 1", "[logo]", "file = a b.png"};
+            << QByteArray("# written by hand\n[output]\nfuture-key = 1\njpeg-quality = 50\n\n[later]\nfile = a b.png\n")
+            << QByteArrayList{"# written by hand", "future-key = 1", "[later]", "file = a b.png"};
         QTest::newRow("damaged lines") << QByteArray("\xff\xfe garbage\n[output]\njpeg-quality = abc\nno equals sign\n")
                                        << QByteArrayList{"\xff\xfe garbage", "no equals sign"};
         QTest::newRow("other group only") << QByteArray("[tiling]\non = yes") << QByteArrayList{"[tiling]", "on = yes"};
