@@ -1,22 +1,52 @@
 #include "app/AdvancedDialog.h"
 
+#include "app/MarkLogoGroup.h"
+#include "app/MarkPlaceGroup.h"
+#include "app/MarkStyleGroup.h"
+#include "app/MarkTextGroup.h"
 #include "app/OptionGroups.h"
 #include "app/PresetCommands.h"
 #include "settings/UiText.h"
 
 #include <QGroupBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
 
-// Each group builds itself from the shared options; a new concern adds its
+// Each group builds itself from the shared options, on the page named
+// with it; groups of one page follow each other. A new concern adds its
 // builder here.
-const OptionGroupBuilder groupBuilders[] = {
-    buildMetadataGroup,
-    buildJpegGroup,
-    buildPresetGroup,
+struct PageGroup {
+    TextId page;
+    OptionGroupBuilder build;
 };
+
+const PageGroup pageGroups[] = {
+    {textOutputPage, buildMetadataGroup},
+    {textOutputPage, buildJpegGroup},
+    {textMarkPlaceGroup, buildMarkPlaceGroup},
+    {textTextPage, buildTextGroup},
+    {textStyleGroup, buildStyleGroup},
+    {textLogoGroup, buildLogoGroup},
+};
+
+QTabWidget* buildPages(QWidget& mainWindow, QWidget* parent)
+{
+    auto* pages = new QTabWidget(parent);
+    pages->setObjectName(QStringLiteral("pages"));
+    QVBoxLayout* column = nullptr;
+    for (std::size_t group = 0; group < std::size(pageGroups); ++group) {
+        if (group == 0 || pageGroups[group].page != pageGroups[group - 1].page) {
+            auto* page = new QWidget(pages);
+            column = new QVBoxLayout(page);
+            pages->addTab(page, uiText(pageGroups[group].page));
+        }
+        column->addWidget(pageGroups[group].build(mainWindow));
+    }
+    return pages;
+}
 
 AdvancedDialog* advancedDialogOf(const QWidget& mainWindow)
 {
@@ -35,13 +65,16 @@ AdvancedDialog::AdvancedDialog(QWidget& mainWindow)
 void AdvancedDialog::rebuild()
 {
     // Later, not now: the button that asked for the rebuild may be inside.
+    const int shownPage = pages_ ? pages_->currentIndex() : 0;
     if (groups_)
         groups_->deleteLater();
     groups_ = new QWidget(this);
     auto* column = new QVBoxLayout(groups_);
     column->setContentsMargins(0, 0, 0, 0);
-    for (const OptionGroupBuilder build : groupBuilders)
-        column->addWidget(build(mainWindow_));
+    pages_ = buildPages(mainWindow_, groups_);
+    pages_->setCurrentIndex(shownPage);
+    column->addWidget(pages_);
+    column->addWidget(buildPresetGroup(mainWindow_));
     auto* close = new QPushButton(uiText(textClose), groups_);
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::close);

@@ -114,8 +114,11 @@ void useSameSize(QWidget& dialog, bool same)
 
 void choosePlacement(const QString& itemText)
 {
-    if (const std::optional<Placement> code = placementCode(itemText))
+    if (const std::optional<Placement> code = placementCode(itemText)) {
         storeNumber(&Settings::alignment, *code);
+        // The list's placement replaces a cell chosen in the advanced dialog.
+        updateOptions([](Options& options) { options.place = MarkPlace::Record; });
+    }
     requestPreview();
 }
 

@@ -50,14 +50,6 @@ void setTrackbar(QWidget& dialog, ControlId id, int position)
     control<QSlider>(dialog, id)->setValue(position);
 }
 
-void selectPlacement(QWidget& dialog, int alignment)
-{
-    QComboBox* list = control<QComboBox>(dialog, idPlacement);
-    const int item = list->findText(uiText(placementEntry(alignment)), Qt::MatchExactly);
-    if (item >= 0)
-        list->setCurrentIndex(item);
-}
-
 void selectOutputType(QWidget& dialog, const QString& outputType)
 {
     QComboBox* list = control<QComboBox>(dialog, idOutputType);
@@ -101,7 +93,7 @@ void refreshControls(QWidget& dialog)
     setTrackbar(dialog, idFontSize, settings.fontSize);
     control<QLineEdit>(dialog, idWidth)->setText(QString::number(settings.destWidth));
     control<QLineEdit>(dialog, idHeight)->setText(QString::number(settings.destHeight));
-    selectPlacement(dialog, settings.alignment);
+    showPlacement(dialog);
     showSameAsSource(dialog, settings.sameAsSource == 1);
     selectOutputType(dialog, fieldText(settings.outputType));
     control<QLineEdit>(dialog, idWatermarkText)->setText(fieldText(settings.watermarkText));
@@ -115,4 +107,17 @@ void showFontFace(QWidget& dialog)
 {
     updateFontState(nameFallbackFace);
     control<QLineEdit>(dialog, idFontFace)->setText(QString::fromStdString(fontStateSnapshot().fontFaceName));
+}
+
+void showPlacement(QWidget& dialog)
+{
+    QComboBox* list = control<QComboBox>(dialog, idPlacement);
+    // A cell of the options' grid is none of the list's placements.
+    if (optionsSnapshot().place != MarkPlace::Record) {
+        list->setCurrentIndex(-1);
+        return;
+    }
+    const int item = list->findText(uiText(placementEntry(settingsSnapshot().alignment)), Qt::MatchExactly);
+    if (item >= 0)
+        list->setCurrentIndex(item);
 }

@@ -10,3 +10,7 @@ void refreshControls(QWidget& dialog);
 
 // The watermark face in use, in its display field.
 void showFontFace(QWidget& dialog);
+
+// The watermark's placement in the placement list; no item when the mark
+// stands in a cell of the grid the list does not name.
+void showPlacement(QWidget& dialog);

@@ -2,12 +2,12 @@
 
 #include "app/AdvancedDialog.h"
 #include "app/Controls.h"
+#include "app/FileChooser.h"
 #include "app/StandardDialogs.h"
 #include "settings/SharedSettings.h"
 #include "settings/UiText.h"
 #include "settings/WholeFile.h"
 
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -15,23 +15,7 @@
 
 namespace {
 
-const QString presetSuffix = QStringLiteral("preset");
-
-// Qt's own chooser, so that it looks and answers alike on every desktop and
-// under test; its buttons in the interface language.
-std::optional<QString> choosePresetPath(QWidget* parent, QFileDialog::AcceptMode mode, TextId title)
-{
-    QFileDialog chooser(parent, uiText(title));
-    chooser.setOption(QFileDialog::DontUseNativeDialog);
-    chooser.setAcceptMode(mode);
-    chooser.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    chooser.setNameFilters({uiText(textPresetFiles) + QStringLiteral(" (*.") + presetSuffix + u')', QStringLiteral("* (*)")});
-    chooser.setDefaultSuffix(presetSuffix);
-    chooser.setLabelText(QFileDialog::Reject, standardText(StandardText::Cancel));
-    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
-        return std::nullopt;
-    return chooser.selectedFiles().first();
-}
+const FileKind presetFiles{textPresetFiles, {QStringLiteral("*.preset")}};
 
 void warn(QWidget* parent, const QString& text)
 {
@@ -42,14 +26,14 @@ void warn(QWidget* parent, const QString& text)
 
 void savePreset(QWidget* parent)
 {
-    const std::optional<QString> path = choosePresetPath(parent, QFileDialog::AcceptSave, textSavePreset);
+    const std::optional<QString> path = chooseFilePath(parent, QFileDialog::AcceptSave, textSavePreset, presetFiles);
     if (path && !savePresetFile(*path))
         warn(parent, uiText(textCannotSavePreset).arg(*path));
 }
 
 void loadPreset(QWidget& mainWindow, QWidget* parent)
 {
-    const std::optional<QString> path = choosePresetPath(parent, QFileDialog::AcceptOpen, textLoadPreset);
+    const std::optional<QString> path = chooseFilePath(parent, QFileDialog::AcceptOpen, textLoadPreset, presetFiles);
     if (!path)
         return;
     if (const QString problem = loadPresetFile(mainWindow, *path); !problem.isEmpty())

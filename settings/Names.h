@@ -231,6 +231,11 @@ enum TextId : int {
     textRotation = 218,
     textTile = 219,
     textTileSpacing = 220,
+    textOutputPage = 221,
+    textTextPage = 222,
+    textLogoFiles = 223,
+    textFieldsHint = 224,
+    textUnknownFields = 225,
 };
 
 // The main window's controls; each control's object name is its number.

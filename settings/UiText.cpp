@@ -246,6 +246,18 @@ const UiTextEntry UiText[] = {
     {textRotation, "旋转", "Rotation"},
     {textTile, "平铺整张图片", "Tile over the picture"},
     {textTileSpacing, "间距（占水印大小）", "spacing (of the mark's size)"},
+    // The advanced dialog's pages, the logo chooser and the text page.
+    {textOutputPage, "输出", "Output"},
+    {textTextPage, "文字", "Text"},
+    {textLogoFiles, "标志图片（PNG、SVG）", "Logo pictures (PNG, SVG)"},
+    {textFieldsHint,
+     "可用字段（按每张图片填写）：{filename} 文件名（不含扩展名），{date} 拍摄日期，{date:格式} 如 {date:dd.MM.yyyy}，"
+     "{year} 年份，{camera} 相机，{lens} 镜头，{artist} 作者，{copyright} 版权，{counter} 序号，"
+     "{counter:位数} 如 {counter:3} 得 007，{{ 为字符 {。",
+     "Fields, filled in for each picture: {filename} the file name without its extension, {date} the date taken, "
+     "{date:FORMAT} e.g. {date:dd.MM.yyyy}, {year}, {camera}, {lens}, {artist}, {copyright}, {counter} the picture's "
+     "number, {counter:WIDTH} e.g. {counter:3} gives 007, {{ a literal {."},
+    {textUnknownFields, "未知字段：%1", "Unknown fields: %1"},
 };
 
 const int uiTextCount = int(sizeof(UiText) / sizeof(UiText[0]));

@@ -3,20 +3,32 @@
 // presets saved and loaded in the window and applied by lumo-batch.
 #include "AppWindowFixture.h"
 #include "app/AdvancedDialog.h"
+#include "app/StandardDialogs.h"
+#include "imaging/LogoPicture.h"
 #include "settings/SharedSettings.h"
 #include "settings/UiText.h"
+#include "settings/WatermarkText.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
+
+using OptionsEdit = std::function<void(Options&)>;
+Q_DECLARE_METATYPE(OptionsEdit)
 
 namespace {
 
@@ -45,12 +57,84 @@ QList<int> samplingFactors(const QByteArray& jpeg)
     return factors;
 }
 
+// In alphabetical order: the groups stand on pages of tabs.
 QStringList groupTitles(const QWidget& dialog)
 {
     QStringList titles;
     for (const QGroupBox* box : dialog.findChildren<QGroupBox*>())
         titles << box->title();
+    titles.sort();
     return titles;
+}
+
+QStringList sorted(QStringList texts)
+{
+    texts.sort();
+    return texts;
+}
+
+QStringList pageTitles(const QWidget& dialog)
+{
+    const QList<QTabWidget*> all = dialog.findChildren<QTabWidget*>(QStringLiteral("pages"));
+    QStringList titles;
+    for (int page = 0; !all.isEmpty() && page < all.last()->count(); ++page)
+        titles << all.last()->tabText(page);
+    return titles;
+}
+
+// The names of the labels and buttons the dialog shows without a text.
+QStringList textlessControls(const QWidget& dialog)
+{
+    QStringList textless;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (!label->isHidden() && label->text().isEmpty())
+            textless << label->objectName();
+    }
+    for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+        if (button->text().isEmpty() && !qobject_cast<const QTabWidget*>(button->parentWidget()->parentWidget()))
+            textless << button->objectName();
+    }
+    for (const QComboBox* list : dialog.findChildren<QComboBox*>()) {
+        for (int item = 0; item < list->count(); ++item) {
+            if (list->itemText(item).isEmpty())
+                textless << list->objectName();
+        }
+    }
+    return textless;
+}
+
+// Shows the page that holds control.
+void showPageOf(QWidget* control)
+{
+    for (QWidget* parent = control->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (auto* pages = qobject_cast<QTabWidget*>(parent)) {
+            for (int page = 0; page < pages->count(); ++page) {
+                if (pages->widget(page)->isAncestorOf(control))
+                    pages->setCurrentIndex(page);
+            }
+        }
+    }
+}
+
+// Works a control of the dialog as the user would: a button is clicked, a
+// box and a list take the input as their value or item, a text field the
+// input as its text.
+void operate(QWidget* control, const QVariant& input)
+{
+    showPageOf(control);
+    if (auto* decimal = qobject_cast<QDoubleSpinBox*>(control))
+        decimal->setValue(input.toDouble());
+    else if (auto* whole = qobject_cast<QSpinBox*>(control))
+        whole->setValue(input.toInt());
+    else if (auto* list = qobject_cast<QComboBox*>(control))
+        list->setCurrentIndex(input.toInt());
+    else if (auto* edit = qobject_cast<QPlainTextEdit*>(control))
+        edit->setPlainText(input.toString());
+    else if (auto* line = qobject_cast<QLineEdit*>(control)) {
+        line->setText(input.toString());
+        emit line->editingFinished();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(control))
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
 }
 
 // On its indicator: a radio button takes clicks on its indicator and text only.
@@ -160,7 +244,12 @@ private slots:
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("高级设置"));
         QTRY_COMPARE(groupTitles(*dialog),
-                 (QStringList{QStringLiteral("元数据（EXIF、XMP、IPTC）"), QStringLiteral("JPEG 输出"), QStringLiteral("预设")}));
+                     sorted({QStringLiteral("元数据（EXIF、XMP、IPTC）"), QStringLiteral("JPEG 输出"), QStringLiteral("大小与位置"),
+                             QStringLiteral("水印文字"), QStringLiteral("样式"), QStringLiteral("标志图片"), QStringLiteral("预设")}));
+        QCOMPARE(pageTitles(*dialog), (QStringList{QStringLiteral("输出"), QStringLiteral("大小与位置"), QStringLiteral("文字"),
+                                                  QStringLiteral("样式"), QStringLiteral("标志图片")}));
+        QCOMPARE(textlessControls(*dialog), QStringList());
+        inDialog<QTabWidget>("pages")->setCurrentIndex(3);
         QCOMPARE(inDialog<QRadioButton>("metadata-no-location")->text(), QStringLiteral("保留，但去掉位置（GPS）"));
         QCOMPARE(inDialog<QPushButton>("save-preset")->text(), QStringLiteral("保存预设…"));
         QVERIFY(inDialog<QRadioButton>("metadata-keep")->isChecked());
@@ -175,7 +264,14 @@ private slots:
         QCOMPARE(inDialog<QPushButton>("load-preset")->text(), QStringLiteral("Load preset…"));
         QCOMPARE(inDialog<QSpinBox>("jpeg-quality")->value(), 77);
         QTRY_COMPARE(groupTitles(*dialog),
-                     (QStringList{QStringLiteral("Metadata (EXIF, XMP, IPTC)"), QStringLiteral("JPEG output"), QStringLiteral("Presets")}));
+                     sorted({QStringLiteral("Metadata (EXIF, XMP, IPTC)"), QStringLiteral("JPEG output"),
+                             QStringLiteral("Size and place"), QStringLiteral("Watermark Text"), QStringLiteral("Style"),
+                             QStringLiteral("Logo"), QStringLiteral("Presets")}));
+        QCOMPARE(pageTitles(*dialog), (QStringList{QStringLiteral("Output"), QStringLiteral("Size and place"),
+                                                  QStringLiteral("Text"), QStringLiteral("Style"), QStringLiteral("Logo")}));
+        QCOMPARE(textlessControls(*dialog), QStringList());
+        QCOMPARE(inDialog<QTabWidget>("pages")->currentIndex(), 3);   // the page shown stays
+        QCOMPARE(inDialog<QCheckBox>("outline")->text(), QStringLiteral("Outline"));
     }
 
     // Each control stores its option and asks for a preview, which repaints the window.
@@ -308,6 +404,196 @@ private slots:
         QCOMPARE(run.exitCode(), 0);
         QCOMPARE(fileBytes(fixture->path("batch/converted/Demo.jpg")), fromWindow);
         QCOMPARE(samplingFactors(fromWindow), (QList<int>{0x22, 0x11, 0x11}));
+    }
+
+    // Each control of the watermark's pages stores its option, and nothing
+    // else, and asks for a preview, which repaints the window. The options
+    // start with a relative size, so that its value box takes input.
+    void watermarkControlsReachThePreview_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QVariant>("input");
+        QTest::addColumn<OptionsEdit>("edit");
+        const QVariant click;
+        const std::uint32_t red = basicColour(9).rgb;
+        QTest::newRow("relative size off") << "relative-size" << click << OptionsEdit([](Options& o) { o.textHeight = 0; });
+        QTest::newRow("text height") << "text-height" << QVariant(12.5) << OptionsEdit([](Options& o) { o.textHeight = 12.5; });
+        QTest::newRow("margin across") << "margin-x" << QVariant(3.5) << OptionsEdit([](Options& o) { o.marginX = 3.5; });
+        QTest::newRow("margin down") << "margin-y" << QVariant(7.0) << OptionsEdit([](Options& o) { o.marginY = 7; });
+        QTest::newRow("rotation") << "rotation" << QVariant(-30.0) << OptionsEdit([](Options& o) { o.rotation = -30; });
+        QTest::newRow("tile") << "tile" << click << OptionsEdit([](Options& o) { o.tile = true; });
+        QTest::newRow("tile spacing") << "tile-spacing" << QVariant(120.0) << OptionsEdit([](Options& o) { o.tileSpacing = 120; });
+        QTest::newRow("outline") << "outline" << click << OptionsEdit([](Options& o) { o.style.outline.on = true; });
+        QTest::newRow("outline colour") << "outline-color" << QVariant(9) << OptionsEdit([red](Options& o) { o.style.outline.color = red; });
+        QTest::newRow("outline width") << "outline-width" << QVariant(12.0) << OptionsEdit([](Options& o) { o.style.outline.width = 12; });
+        QTest::newRow("shadow") << "shadow" << click << OptionsEdit([](Options& o) { o.style.shadow.on = true; });
+        QTest::newRow("shadow colour") << "shadow-color" << QVariant(9) << OptionsEdit([red](Options& o) { o.style.shadow.color = red; });
+        QTest::newRow("shadow opacity") << "shadow-opacity" << QVariant(30) << OptionsEdit([](Options& o) { o.style.shadow.opacity = 30; });
+        QTest::newRow("shadow right") << "shadow-offset-x" << QVariant(-5.0) << OptionsEdit([](Options& o) { o.style.shadow.offsetX = -5; });
+        QTest::newRow("shadow down") << "shadow-offset-y" << QVariant(9.0) << OptionsEdit([](Options& o) { o.style.shadow.offsetY = 9; });
+        QTest::newRow("shadow blur") << "shadow-blur" << QVariant(0.0) << OptionsEdit([](Options& o) { o.style.shadow.blur = 0; });
+        QTest::newRow("box") << "box" << click << OptionsEdit([](Options& o) { o.style.box.on = true; });
+        QTest::newRow("box colour") << "box-color" << QVariant(9) << OptionsEdit([red](Options& o) { o.style.box.color = red; });
+        QTest::newRow("box opacity") << "box-opacity" << QVariant(80) << OptionsEdit([](Options& o) { o.style.box.opacity = 80; });
+        QTest::newRow("box padding") << "box-padding" << QVariant(40.0) << OptionsEdit([](Options& o) { o.style.box.padding = 40; });
+        QTest::newRow("logo size") << "logo-size" << QVariant(22.5) << OptionsEdit([](Options& o) { o.logo.size = 22.5; });
+        QTest::newRow("logo opacity") << "logo-opacity" << QVariant(70) << OptionsEdit([](Options& o) { o.logo.opacity = 70; });
+        QTest::newRow("text above the logo") << "logo-text" << QVariant(2) << OptionsEdit([](Options& o) { o.logo.textSide = LogoTextSide::Above; });
+        QTest::newRow("no logo") << "logo-none" << click << OptionsEdit([](Options& o) { o.logo.path.clear(); });
+        QTest::newRow("text lines") << "watermark-text" << QVariant(QStringLiteral("Anna\n2024"))
+                                    << OptionsEdit([](Options& o) { o.textLines = QStringLiteral("Anna\n2024"); });
+    }
+
+    void watermarkControlsReachThePreview()
+    {
+        QFETCH(QString, control);
+        QFETCH(QVariant, input);
+        QFETCH(OptionsEdit, edit);
+        fixture->start();
+        updateOptions([](Options& options) {
+            options.textHeight = 8;
+            options.logo.path = QStringLiteral("logo.png");
+        });
+        QVERIFY(openDialog());
+        QTest::qWait(300);   // the first preview has been painted
+        Options expected = optionsSnapshot();
+        edit(expected);
+        PaintCounter counter;
+        fixture->window().installEventFilter(&counter);
+        auto* widget = inDialog<QWidget>(qPrintable(control));
+        QVERIFY(widget);
+        operate(widget, input);
+        QVERIFY(optionsSnapshot() == expected);
+        QTRY_VERIFY(counter.paints > 0);
+        fixture->window().removeEventFilter(&counter);
+    }
+
+    // The preview shows an option at once, without a Start.
+    void previewShowsTheOptionWithoutStart()
+    {
+        fixture->start();
+        QVERIFY(openDialog());
+        QTest::qWait(300);
+        const QImage before = fixture->window().grab().toImage();
+        operate(inDialog<QWidget>("box"), QVariant());
+        QTRY_VERIFY(fixture->window().grab().toImage() != before);
+        QVERIFY(!QDir(fixture->path("converted")).exists());
+    }
+
+    // A cell of the dialog's grid that the main window's list names is
+    // chosen there too, one it does not name leaves the list without an item;
+    // a choice in the list then replaces the cell and shows in the grid.
+    void cellsAndTheMainList_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<int>("listed");   // the list's item, -1 for none
+        QTest::addColumn<int>("place");
+        QTest::addColumn<int>("alignment");   // the record's, which a cell it does not name leaves alone
+        QTest::newRow("top") << "top" << -1 << int(MarkPlace::Top) << int(placementBottomRight);
+        QTest::newRow("bottom left") << "bottom-left" << -1 << int(MarkPlace::BottomLeft) << int(placementBottomRight);
+        QTest::newRow("top left") << "top-left" << 1 << int(MarkPlace::Record) << int(placementTopLeft);
+        QTest::newRow("bottom") << "bottom" << 3 << int(MarkPlace::Record) << int(placementBottomCentre);
+    }
+
+    void cellsAndTheMainList()
+    {
+        QFETCH(QString, cell);
+        QFETCH(int, listed);
+        QFETCH(int, place);
+        QFETCH(int, alignment);
+        fixture->start();
+        QVERIFY(openDialog());
+        auto* list = fixture->control<QComboBox>(idPlacement);
+        operate(inDialog<QToolButton>(qPrintable(QStringLiteral("position-") + cell)), QVariant());
+        QCOMPARE(int(optionsSnapshot().place), place);
+        QCOMPARE(settingsSnapshot().alignment, alignment);
+        QCOMPARE(list->currentIndex(), listed);
+
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Home);   // the list's first item: bottom right
+        QCOMPARE(optionsSnapshot().place, MarkPlace::Record);
+        QCOMPARE(settingsSnapshot().alignment, int(placementBottomRight));
+        QTRY_VERIFY(inDialog<QToolButton>("position-bottom-right")->isChecked());
+        QVERIFY(!inDialog<QToolButton>(qPrintable(QStringLiteral("position-") + cell))->isChecked());
+    }
+
+    // The text page keeps the lines; the main window's field shows their
+    // one-line form, and its own edit shows on the page. A text too long
+    // for the record is refused, said so, and nothing changes.
+    void textPageAndTheMainField()
+    {
+        fixture->start();
+        QVERIFY(openDialog());
+        auto* text = inDialog<QPlainTextEdit>("watermark-text");
+        QCOMPARE(text->toPlainText(), fixture->lineEdit(idWatermarkText)->text());
+        operate(text, QStringLiteral("© Anna\n{year}"));
+        QCOMPARE(fixture->lineEdit(idWatermarkText)->text(), QStringLiteral("© Anna {year}"));
+        QCOMPARE(watermarkText(settingsSnapshot(), optionsSnapshot()), QStringLiteral("© Anna\n{year}"));
+
+        fixture->lineEdit(idWatermarkText)->setText(QStringLiteral("Bob"));
+        QCOMPARE(text->toPlainText(), QStringLiteral("Bob"));
+        QCOMPARE(watermarkText(settingsSnapshot(), optionsSnapshot()), QStringLiteral("Bob"));
+
+        auto* refusal = inDialog<QLabel>("text-refused");
+        QVERIFY(refusal->isHidden());
+        operate(text, QString(settingsTextCapacity, u'x'));
+        QVERIFY(!refusal->isHidden());
+        QCOMPARE(refusal->text(), QStringLiteral("水印文字：文字超过 1023 字节"));
+        QCOMPARE(watermarkText(settingsSnapshot(), optionsSnapshot()), QStringLiteral("Bob"));
+        QCOMPARE(fixture->lineEdit(idWatermarkText)->text(), QStringLiteral("Bob"));
+        operate(text, QStringLiteral("Bob\nfits"));
+        QVERIFY(refusal->isHidden());
+        QCOMPARE(fixture->lineEdit(idWatermarkText)->text(), QStringLiteral("Bob fits"));
+    }
+
+    // Fields the text holds that are no field are named below the list of fields.
+    void unknownFieldsAreFlagged_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("flagged");   // empty: no line shown
+        QTest::newRow("known fields") << "{filename} {date:yyyy} {counter:3} {{x}" << "";
+        QTest::newRow("unknown ones") << "{foo}\n{date} {Bar}" << "未知字段：{foo}, {Bar}";
+        QTest::newRow("left open") << "© {year" << "未知字段：{year";
+    }
+
+    void unknownFieldsAreFlagged()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, flagged);
+        fixture->start();
+        QVERIFY(openDialog());
+        operate(inDialog<QPlainTextEdit>("watermark-text"), typed);
+        auto* line = inDialog<QLabel>("unknown-fields");
+        QCOMPARE(line->isHidden(), flagged.isEmpty());
+        if (!flagged.isEmpty())
+            QCOMPARE(line->text(), flagged);
+        QVERIFY(inDialog<QLabel>("text-fields")->text().contains(QStringLiteral("{counter:")));
+    }
+
+    // A logo that cannot be read is said so on its page; a chosen one that
+    // can clears the message.
+    void unreadableLogoIsSaidSo()
+    {
+        QVERIFY(writeFile(fixture->path("broken.png"), "not a picture"));
+        QImage logo(16, 8, QImage::Format_ARGB32);
+        logo.fill(Qt::transparent);
+        QVERIFY(logo.save(fixture->path("good.png")));
+        fixture->start();
+        QVERIFY(openDialog());
+        auto* problem = inDialog<QLabel>("logo-problem");
+        QVERIFY(problem->isHidden());
+        const QString broken = fixture->path("broken.png");
+        operate(inDialog<QLineEdit>("logo-file"), broken);
+        QCOMPARE(optionsSnapshot().logo.path, broken);
+        QVERIFY(!problem->isHidden());
+        QCOMPARE(problem->text(), unusableLogo(optionsSnapshot().logo));
+        QVERIFY2(problem->text().contains(broken), qPrintable(problem->text()));
+
+        chooseFileNext(fixture->path("good.png"));
+        operate(inDialog<QPushButton>("logo-choose"), QVariant());
+        QTRY_COMPARE(optionsSnapshot().logo.path, fixture->path("good.png"));
+        QCOMPARE(inDialog<QLineEdit>("logo-file")->text(), fixture->path("good.png"));
+        QVERIFY(problem->isHidden());
     }
 };
 
