@@ -2,9 +2,11 @@
 // preview and the conversion, the options file kept between runs, and
 // presets saved and loaded in the window and applied by lumo-batch.
 #include "AppWindowFixture.h"
+#include "EveryOption.h"
 #include "app/AdvancedDialog.h"
 #include "app/StandardDialogs.h"
 #include "imaging/LogoPicture.h"
+#include "settings/Preset.h"
 #include "settings/SharedSettings.h"
 #include "settings/UiText.h"
 #include "settings/WatermarkText.h"
@@ -15,6 +17,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -207,6 +210,30 @@ class AdvancedDialogTest : public QObject {
         return found.isEmpty() ? nullptr : found.last();
     }
 
+    // Converts the demo picture in the window, declining to open the folder.
+    QByteArray convertInWindow()
+    {
+        QTest::mouseClick(fixture->control<QPushButton>(idConvert), Qt::LeftButton);
+        QMessageBox* question = fixture->waitForQuestion();
+        if (!question)
+            return {};
+        question->button(QMessageBox::No)->click();
+        return fileBytes(fixture->path("converted/Demo.jpg"));
+    }
+
+    // Converts a copy of the demo picture with lumo-batch and the preset.
+    QByteArray convertWithBatch(const QString& preset)
+    {
+        const QString batch = QStringLiteral(LUMO_BINARY_DIR "/cli/lumo-batch");
+        if (!QDir(fixture->folder()).mkpath("batch") || !QFile::copy(fixture->path("Demo.jpg"), fixture->path("batch/Demo.jpg")))
+            return {};
+        QProcess run;
+        run.start(batch, {QStringLiteral("--quiet"), QStringLiteral("--preset"), preset, fixture->path("batch")});
+        if (!run.waitForFinished(60000) || run.exitCode() != 0)
+            return {};
+        return fileBytes(fixture->path("batch/converted/Demo.jpg"));
+    }
+
 private slots:
     void init() { fixture.emplace(); }
     void cleanup() { fixture.reset(); }
@@ -371,8 +398,6 @@ private slots:
     // The window's choices saved as a preset give lumo-batch the window's bytes.
     void savedPresetGivesBatchTheWindowsBytes()
     {
-        const QString batch = QStringLiteral(LUMO_BINARY_DIR "/cli/lumo-batch");
-        QVERIFY(QFile::exists(batch));
         fixture->start();
         fixture->lineEdit(idWatermarkText)->setText(QStringLiteral("© Anna"));
         QTest::mouseClick(fixture->control<QCheckBox>(idSameAsSource), Qt::LeftButton);
@@ -389,20 +414,9 @@ private slots:
         QTest::mouseClick(inDialog<QPushButton>("save-preset"), Qt::LeftButton);
         QTRY_VERIFY(QFile::exists(preset));
 
-        QTest::mouseClick(fixture->control<QPushButton>(idConvert), Qt::LeftButton);
-        QMessageBox* question = fixture->waitForQuestion();
-        QVERIFY(question);
-        question->button(QMessageBox::No)->click();
-        const QByteArray fromWindow = fileBytes(fixture->path("converted/Demo.jpg"));
+        const QByteArray fromWindow = convertInWindow();
         QVERIFY(!fromWindow.isEmpty());
-
-        QVERIFY(QDir(fixture->folder()).mkdir("batch"));
-        QVERIFY(QFile::copy(fixture->path("Demo.jpg"), fixture->path("batch/Demo.jpg")));
-        QProcess run;
-        run.start(batch, {QStringLiteral("--quiet"), QStringLiteral("--preset"), preset, fixture->path("batch")});
-        QVERIFY(run.waitForFinished(60000));
-        QCOMPARE(run.exitCode(), 0);
-        QCOMPARE(fileBytes(fixture->path("batch/converted/Demo.jpg")), fromWindow);
+        QCOMPARE(convertWithBatch(preset), fromWindow);
         QCOMPARE(samplingFactors(fromWindow), (QList<int>{0x22, 0x11, 0x11}));
     }
 
@@ -594,6 +608,45 @@ private slots:
         QTRY_COMPARE(optionsSnapshot().logo.path, fixture->path("good.png"));
         QCOMPARE(inDialog<QLineEdit>("logo-file")->text(), fixture->path("good.png"));
         QVERIFY(problem->isHidden());
+    }
+
+    // A preset that changes every option, loaded in the window, gives the
+    // window and lumo-batch the same bytes, and the window saves it back
+    // as it was loaded.
+    void everyOptionGivesBatchTheWindowsBytes()
+    {
+        fixture->start();
+        QImage logo(40, 20, QImage::Format_ARGB32);
+        logo.fill(Qt::transparent);
+        QPainter(&logo).fillRect(20, 0, 20, 20, QColor(200, 30, 30, 160));
+        QVERIFY(logo.save(fixture->path("logo.png")));
+        PresetChoices chosen;
+        chosen.settings = settingsSnapshot();
+        storeSettingsText(chosen.settings.watermarkText, "ignored: the lines decide");
+        chosen.settings.sameAsSource = 0;
+        chosen.settings.destWidth = 400;
+        chosen.settings.destHeight = 300;
+        chosen.options = everyOptionChanged(fixture->path("logo.png"));
+        storeWatermarkText(chosen.options.textLines, chosen.settings, chosen.options);
+        const QString preset = fixture->path("every.preset");
+        QVERIFY(writeFile(preset, presetText(chosen)));
+
+        QVERIFY(openDialog());
+        chooseFileNext(preset);
+        QTest::mouseClick(inDialog<QPushButton>("load-preset"), Qt::LeftButton);
+        QTRY_COMPARE(optionsSnapshot(), chosen.options);
+        const QByteArray fromWindow = convertInWindow();
+        QVERIFY(!fromWindow.isEmpty());
+        QCOMPARE(convertWithBatch(preset), fromWindow);
+
+        const QString saved = fixture->path("saved.preset");
+        chooseFileNext(saved);
+        QTest::mouseClick(inDialog<QPushButton>("save-preset"), Qt::LeftButton);
+        QTRY_VERIFY(QFile::exists(saved));
+        PresetChoices reloaded;
+        QCOMPARE(applyPreset(fileBytes(saved), saved, reloaded), QString());
+        QCOMPARE(reloaded.options, chosen.options);
+        QCOMPARE(QByteArray(reloaded.settings.watermarkText), QByteArray(chosen.settings.watermarkText));
     }
 };
 
