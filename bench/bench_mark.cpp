@@ -1,4 +1,4 @@
-// What a tiled, turned watermark costs on a 12-megapixel photo against the
+// What a tiled, outlined, turned watermark costs on a 12-megapixel photo against the
 // plain one: the whole conversion, from the JPEG file to the JPEG written,
 // and the drawing of the mark alone.
 
@@ -53,11 +53,12 @@ Settings look()
     return settings;
 }
 
-// The common diagonal look: a relative size, turned, tiled.
+// The common diagonal look: a relative size, outlined, turned, tiled.
 Options tiledLook()
 {
     Options options;
     options.textHeight = 4;
+    options.style.outline.on = true;
     options.rotation = -35;
     options.tile = true;
     options.tileSpacing = 60;
@@ -95,14 +96,14 @@ void drawOnly(benchmark::State& state, const Options& options)
 }
 
 void BM_ConvertPlain(benchmark::State& state) { convert(state, Options{}); }
-void BM_ConvertTiledTurned(benchmark::State& state) { convert(state, tiledLook()); }
+void BM_ConvertTiledOutlinedTurned(benchmark::State& state) { convert(state, tiledLook()); }
 void BM_DrawPlain(benchmark::State& state) { drawOnly(state, Options{}); }
-void BM_DrawTiledTurned(benchmark::State& state) { drawOnly(state, tiledLook()); }
+void BM_DrawTiledOutlinedTurned(benchmark::State& state) { drawOnly(state, tiledLook()); }
 
 BENCHMARK(BM_ConvertPlain)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_ConvertTiledTurned)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_ConvertTiledOutlinedTurned)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_DrawPlain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawTiledTurned)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawTiledOutlinedTurned)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
