@@ -3,7 +3,6 @@
 // and the drawing of the mark alone.
 
 #include "bench/PhotoLike.h"
-#include "imaging/Bitmap.h"
 #include "imaging/ComposeWatermark.h"
 #include "imaging/PicturePipeline.h"
 #include "imaging/PictureProcess.h"
@@ -88,7 +87,7 @@ void drawOnly(benchmark::State& state, const Options& options)
 {
     const Settings settings = look();
     const WatermarkFace watermarkFace = face();
-    QImage picture = createBitmap(photoSize.width(), photoSize.height());
+    QImage picture = photoLike(photoSize).convertToFormat(QImage::Format_ARGB32);
     for (auto _ : state) {
         drawWatermarkText(picture, settings, watermarkFace, options);
         benchmark::DoNotOptimize(picture.constBits());

@@ -73,17 +73,20 @@ void drawSingleMark(QPainter& painter, const Mark& mark, const Options& options,
 }
 
 // One period of the tiles: a mark in its middle and the parts of its
-// neighbours that reach into it, so that the period repeats seamlessly.
+// neighbours that reach into it, so that the period repeats seamlessly. The
+// mark is drawn once; its neighbours lie whole pixels away, so they are the
+// same pixels moved.
 QImage tilePeriod(const Mark& mark, qreal degrees, qreal scale, QSize step)
 {
+    const QPointF middle(step.width() / 2.0, step.height() / 2.0);
+    const QRect window = boxAround(middle, drawnSize(mark, degrees, scale)).toAlignedRect();
+    const QImage turned = renderMark(mark, degrees, scale, middle, window);
     QImage period(step, QImage::Format_ARGB32_Premultiplied);
     period.fill(Qt::transparent);
     QPainter painter(&period);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    const QPointF middle(step.width() / 2.0, step.height() / 2.0);
     for (int row = -1; row <= 1; ++row) {
         for (int column = -1; column <= 1; ++column)
-            paintTurnedMark(painter, mark, degrees, scale, middle + QPointF(column * step.width(), row * step.height()));
+            painter.drawImage(window.topLeft() + QPoint(column * step.width(), row * step.height()), turned);
     }
     return period;
 }
