@@ -32,6 +32,14 @@ const PageGroup pageGroups[] = {
     {textLogoGroup, buildLogoGroup},
 };
 
+QVBoxLayout* addPage(QTabWidget* pages, TextId title)
+{
+    auto* page = new QWidget(pages);
+    pages->addTab(page, uiText(title));
+    return new QVBoxLayout(page);
+}
+
+// The groups keep their height; the room a taller page leaves stays below them.
 QTabWidget* buildPages(QWidget& mainWindow, QWidget* parent)
 {
     auto* pages = new QTabWidget(parent);
@@ -39,12 +47,13 @@ QTabWidget* buildPages(QWidget& mainWindow, QWidget* parent)
     QVBoxLayout* column = nullptr;
     for (std::size_t group = 0; group < std::size(pageGroups); ++group) {
         if (group == 0 || pageGroups[group].page != pageGroups[group - 1].page) {
-            auto* page = new QWidget(pages);
-            column = new QVBoxLayout(page);
-            pages->addTab(page, uiText(pageGroups[group].page));
+            if (column)
+                column->addStretch();
+            column = addPage(pages, pageGroups[group].page);
         }
         column->addWidget(pageGroups[group].build(mainWindow));
     }
+    column->addStretch();
     return pages;
 }
 

@@ -87,7 +87,10 @@ QWidget* logoFileRow(QGroupBox* group, const QString& path, QLabel* problem)
     name->setMinimumWidth(260);
     QPushButton* choose = rowButton(row, "logo-choose", textChooseLogo);
     QPushButton* none = rowButton(row, "logo-none", textNoLogo);
-    layout->addWidget(labelled(row, textLogoFile, name), 1);
+    auto* label = new QLabel(uiText(textLogoFile), row);
+    label->setBuddy(name);
+    layout->addWidget(label);
+    layout->addWidget(name, 1);
     layout->addWidget(choose);
     layout->addWidget(none);
     const auto usePath = [name, problem](const QString& chosen) {
@@ -125,6 +128,5 @@ QGroupBox* buildLogoGroup(QWidget&)
                     1, 1);
     grid->addWidget(labelled(group, textLogoTextSide, sideList(group, logo.textSide)), 1, 2);
     grid->addWidget(problem, 2, 0, 1, 3);
-    grid->setRowStretch(3, 1);
     return group;
 }

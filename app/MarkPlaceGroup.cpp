@@ -165,6 +165,5 @@ QGroupBox* buildMarkPlaceGroup(QWidget& mainWindow)
     layout->addLayout(relativeSizeRow(group, options));
     layout->addLayout(placeRow(mainWindow, group, options));
     layout->addLayout(tileRow(group, options));
-    layout->addStretch();
     return group;
 }

@@ -91,6 +91,5 @@ QGroupBox* buildStyleGroup(QWidget&)
     auto* note = new QLabel(uiText(textStyleLengths), group);
     note->setWordWrap(true);
     grid->addWidget(note, 4, 0, 1, 4);
-    grid->setRowStretch(5, 1);
     return group;
 }
